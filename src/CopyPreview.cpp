@@ -1,0 +1,3 @@
+#include "CopyPreview.h"
+
+void StopCopyPreview() {}

@@ -1,0 +1,3 @@
+#include "OwnButton.h"
+
+void StopHideTimer() {}

@@ -1,0 +1,34 @@
+// The taskbar-list object and the host's application window, the status exports, and the
+// thumbnail toolbar.
+#pragma once
+
+#include "Tools.h"
+
+// The platform header declares the shell's coclass as TaskbarList, the name of the library's
+// reference; the coclass is never used here, so it gives way.
+#define TaskbarList TaskbarListCoclass
+#include <shobjidl.h>
+#undef TaskbarList
+
+extern HWND HostAppWnd;
+extern IUnknown* TaskbarUnknown;
+extern ITaskbarList3* TaskbarList;
+extern bool TaskbarReady;
+
+// True for a top-level window of this process whose class is exactly "TApplication".
+bool IsHostApplicationWindow(HWND window);
+BOOL CALLBACK FindHostWindow(HWND window, LPARAM param);
+
+// The first load step. Returns false when HrInit failed: the fatal report has been shown and the
+// load must fail.
+bool InitTaskbar();
+// The unload step: gives back both references, each only if still held.
+void ReleaseTaskbar();
+
+// Teardown step of the thumbnail toolbar: the owning window gets its earlier procedure back.
+void ReleaseToolbar();
+
+KELVIRA_EXPORT void WINAPI SetTaskBarProgressValue(HWND Wnd, LONG Value);
+KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State);
+KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text);
+KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon);

@@ -1,0 +1,3 @@
+#include "ThumbPreview.h"
+
+void StopThumbPreview() {}

@@ -1,0 +1,82 @@
+#include "Tools.h"
+
+#include <cstring>
+
+UINT AnsiCodePage = 0;
+
+void ReadAnsiCodePage() { AnsiCodePage = GetACP(); }
+
+namespace {
+
+struct WindowsVersion {
+    DWORD major;
+    DWORD minor;
+};
+
+// Asked afresh on every call: a failed GetVersionExW leaves the zero-filled record, 0.0.
+WindowsVersion QueryVersion() {
+    OSVERSIONINFOW info;
+    std::memset(&info, 0, sizeof info);
+    info.dwOSVersionInfoSize = sizeof info;
+    GetVersionExW(&info);
+    return {info.dwMajorVersion, info.dwMinorVersion};
+}
+
+} // namespace
+
+bool IsWin7OrLater() {
+    const WindowsVersion version = QueryVersion();
+    return (version.major == 6 && version.minor > 0) || version.major > 6;
+}
+
+bool IsVistaOrLater() { return QueryVersion().major >= 6; }
+
+CLSID ClassIdFromText(const WCHAR* text) {
+    CLSID classId;
+    std::memset(&classId, 0, sizeof classId);
+    CLSIDFromString(const_cast<WCHAR*>(text), &classId);
+    return classId;
+}
+
+HRESULT CreateByClassId(const CLSID& classId, IUnknown** object) {
+    return CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                            IID_IUnknown, reinterpret_cast<void**>(object));
+}
+
+WCHAR* CopyWideText(WCHAR* destination, const WCHAR* source) {
+    WCHAR* out = destination;
+    while ((*out++ = *source++) != 0) {
+    }
+    return destination;
+}
+
+WideText::WideText(const char* text) {
+    inline_[0] = 0;
+    if (text == nullptr || *text == 0) {
+        return;
+    }
+    // No code page turns one byte into more than one UTF-16 unit, so the byte count, terminator
+    // included, is always room enough.
+    const size_t bytes = std::strlen(text) + 1;
+    int capacity = InlineUnits;
+    if (bytes > static_cast<size_t>(InlineUnits)) {
+        if (bytes > 0x7FFFFFFF) {
+            return;
+        }
+        heap_ = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, bytes * sizeof(WCHAR)));
+        if (heap_ == nullptr) {
+            return;
+        }
+        text_ = heap_;
+        capacity = static_cast<int>(bytes);
+    }
+    if (MultiByteToWideChar(AnsiCodePage, 0, text, -1, text_, capacity) == 0) {
+        text_[0] = 0;
+    }
+}
+
+WideText::~WideText() {
+    if (heap_ != nullptr) {
+        HeapFree(GetProcessHeap(), 0, heap_);
+    }
+}

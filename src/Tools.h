@@ -1,0 +1,60 @@
+// Version gates, class-identifier and object creation, and text helpers shared by every module.
+#pragma once
+
+#include <windows.h>
+
+// UTF-16 literals: wchar_t is UTF-16 on Windows; under winsim WCHAR is char16_t.
+#ifdef _WIN32
+#define WIDE(text) L##text
+#else
+#define WIDE(text) u##text
+#endif
+
+// The real DLL names its exports in its own export directory; the Linux build marks them visible.
+#ifdef _WIN32
+#define KELVIRA_EXPORT extern "C"
+#else
+#define KELVIRA_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+// The ANSI code page as GetACP reported it when the library was loaded.
+extern UINT AnsiCodePage;
+void ReadAnsiCodePage();
+
+bool IsWin7OrLater();
+bool IsVistaOrLater();
+
+CLSID ClassIdFromText(const WCHAR* text);
+HRESULT CreateByClassId(const CLSID& classId, IUnknown** object);
+
+// Copies a zero-terminated UTF-16 text, terminator included; the destination's size is the
+// caller's concern.
+WCHAR* CopyWideText(WCHAR* destination, const WCHAR* source);
+
+// A boolean argument is one byte in a 32-bit slot: only the low byte counts.
+inline bool LowByteSet(DWORD value) { return (value & 0xFF) != 0; }
+
+// A function of a module loaded at run time, typed as the caller declares it.
+template <typename Function> Function FindFunction(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// An 8-bit text argument converted to UTF-16 for the length of one call. A null address is
+// empty text, and the result is never a null pointer. Texts of fewer than InlineUnits bytes
+// are converted on the stack.
+class WideText {
+  public:
+    static constexpr int InlineUnits = 260;
+
+    explicit WideText(const char* text);
+    ~WideText();
+    WideText(const WideText&) = delete;
+    WideText& operator=(const WideText&) = delete;
+
+    const WCHAR* Text() const { return text_; }
+
+  private:
+    WCHAR inline_[InlineUnits];
+    WCHAR* heap_ = nullptr;
+    WCHAR* text_ = inline_;
+};
