@@ -60,18 +60,23 @@ class CreatedReference {
     IUnknown* object_ = nullptr;
 };
 
-bool TaskbarUsable() { return IsWin7OrLater() && TaskbarReady; }
+bool TaskbarUsable() {
+    return IsWin7OrLater() && TaskbarReady;
+}
 
-HWND TargetWindow(HWND wnd) { return wnd != nullptr ? wnd : HostAppWnd; }
+HWND TargetWindow(HWND wnd) {
+    return wnd != nullptr ? wnd : HostAppWnd;
+}
 
 } // namespace
 
 bool IsHostApplicationWindow(HWND window) {
+    const DWORD currentProcessId = GetCurrentProcessId();
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
     WCHAR className[32] = {};
     GetClassNameW(window, className, 31);
-    if (processId != GetCurrentProcessId()) {
+    if (processId != currentProcessId) {
         return false;
     }
     for (int i = 0;; ++i) {

@@ -4,7 +4,9 @@
 
 UINT AnsiCodePage = 0;
 
-void ReadAnsiCodePage() { AnsiCodePage = GetACP(); }
+void ReadAnsiCodePage() {
+    AnsiCodePage = GetACP();
+}
 
 namespace {
 
@@ -29,7 +31,9 @@ bool IsWin7OrLater() {
     return (version.major == 6 && version.minor > 0) || version.major > 6;
 }
 
-bool IsVistaOrLater() { return QueryVersion().major >= 6; }
+bool IsVistaOrLater() {
+    return QueryVersion().major >= 6;
+}
 
 CLSID ClassIdFromText(const WCHAR* text) {
     CLSID classId;

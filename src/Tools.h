@@ -32,7 +32,9 @@ HRESULT CreateByClassId(const CLSID& classId, IUnknown** object);
 WCHAR* CopyWideText(WCHAR* destination, const WCHAR* source);
 
 // A boolean argument is one byte in a 32-bit slot: only the low byte counts.
-inline bool LowByteSet(DWORD value) { return (value & 0xFF) != 0; }
+inline bool LowByteSet(DWORD value) {
+    return (value & 0xFF) != 0;
+}
 
 // A function of a module loaded at run time, typed as the caller declares it.
 template <typename Function> Function FindFunction(HMODULE module, const char* name) {

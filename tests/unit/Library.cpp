@@ -1,0 +1,71 @@
+#include "Library.h"
+
+#include <dlfcn.h>
+
+#include <sstream>
+
+namespace {
+
+using EntryPoint = BOOL (*)(HINSTANCE, DWORD, LPVOID);
+
+} // namespace
+
+BOOL Library::Load() {
+    Unload();
+    handle_ = dlopen(KELVIRA_MODULE, RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+        ADD_FAILURE() << "dlopen: " << dlerror();
+        return FALSE;
+    }
+    const auto entry = Export<BOOL(HINSTANCE, DWORD, LPVOID)>("DllMain");
+    const auto instance = static_cast<HINSTANCE>(handle_);
+    if (entry(instance, DLL_PROCESS_ATTACH, nullptr)) {
+        return TRUE;
+    }
+    Unload();
+    return FALSE;
+}
+
+void Library::Unload() {
+    if (handle_ == nullptr) {
+        return;
+    }
+    Export<BOOL(HINSTANCE, DWORD, LPVOID)>("DllMain")(static_cast<HINSTANCE>(handle_),
+                                                      DLL_PROCESS_DETACH, nullptr);
+    dlclose(handle_);
+    handle_ = nullptr;
+}
+
+void* Library::Symbol(const char* name) {
+    void* symbol = handle_ == nullptr ? nullptr : dlsym(handle_, name);
+    if (symbol == nullptr) {
+        ADD_FAILURE() << "no export " << name;
+    }
+    return symbol;
+}
+
+testing::AssertionResult SameCalls(const std::vector<std::string>& expected,
+                                   const std::vector<std::string>& actual) {
+    if (expected == actual) {
+        return testing::AssertionSuccess();
+    }
+    size_t first = 0;
+    while (first < expected.size() && first < actual.size() && expected[first] == actual[first]) {
+        ++first;
+    }
+    std::ostringstream out;
+    out << "calls differ first at index " << first << "\n";
+    for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        out << (i == first ? "> " : "  ") << i
+            << "  expected: " << (i < expected.size() ? expected[i] : "(none)")
+            << "\n     actual:   " << (i < actual.size() ? actual[i] : "(none)") << "\n";
+    }
+    return testing::AssertionFailure() << out.str();
+}
+
+Exports::Exports(Library& library)
+    : TaskBarDestroy(library.Export<void()>("TaskBarDestroy")),
+      SetTaskBarProgressValue(library.Export<void(HWND, LONG)>("SetTaskBarProgressValue")),
+      SetTaskBarProgressState(library.Export<void(HWND, LONG)>("SetTaskBarProgressState")),
+      SetTaskBarToolTip(library.Export<void(HWND, const char*)>("SetTaskBarToolTip")),
+      SetTaskBarOverlayIcon(library.Export<void(HWND, HICON)>("SetTaskBarOverlayIcon")) {}

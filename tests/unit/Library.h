@@ -1,0 +1,70 @@
+// Loads the library as the system would, once per test, so that every test starts from the
+// library's load-time state; and compares recorded call sequences with expected tables.
+#pragma once
+
+#include <winsim/winsim.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class Library {
+  public:
+    Library() = default;
+    ~Library() { Unload(); }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    // Maps the module and answers DLL_PROCESS_ATTACH. A FALSE answer is followed by the
+    // DLL_PROCESS_DETACH and the unmapping that the system's loader does after a failed load.
+    BOOL Load();
+    // DLL_PROCESS_DETACH, then unmapping; nothing when not loaded.
+    void Unload();
+
+    template <typename Function> Function* Export(const char* name) {
+        return reinterpret_cast<Function*>(Symbol(name));
+    }
+
+  private:
+    void* Symbol(const char* name);
+    void* handle_ = nullptr;
+};
+
+// Passes when both sequences are equal; otherwise names the first index that differs and lists
+// both sequences side by side.
+testing::AssertionResult SameCalls(const std::vector<std::string>& expected,
+                                   const std::vector<std::string>& actual);
+
+// The exports, typed as the host calls them.
+struct Exports {
+    explicit Exports(Library& library);
+    void (*TaskBarDestroy)();
+    void (*SetTaskBarProgressValue)(HWND, LONG);
+    void (*SetTaskBarProgressState)(HWND, LONG);
+    void (*SetTaskBarToolTip)(HWND, const char*);
+    void (*SetTaskBarOverlayIcon)(HWND, HICON);
+};
+
+// A fresh simulated machine for each test, and the library loaded into it on request.
+class KelviraTest : public testing::Test {
+  protected:
+    void SetUp() override { winsim::Reset(); }
+
+    // Loads the library and forgets the load's calls, so a test sees only its own.
+    void LoadLibrary() {
+        ASSERT_TRUE(library.Load());
+        winsim::ClearCalls();
+    }
+
+    static std::vector<std::string> TaskbarCalls() {
+        return winsim::CallsStartingWith("ITaskbarList3::");
+    }
+
+    Library library;
+};
+
+inline HWND FakeHandle(uintptr_t value) {
+    return reinterpret_cast<HWND>(value);
+}

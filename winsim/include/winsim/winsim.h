@@ -1,0 +1,159 @@
+// winsim's controls for tests: reset the simulated machine, script its answers, read what the
+// library called. Every platform function that the library calls appends one line to the call
+// log, in the form Call() builds, so tests compare call sequences as tables of text.
+#pragma once
+
+#include <windows.h>
+#include <shobjidl.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace winsim {
+
+constexpr DWORD CurrentProcessId = 0x1A0;
+constexpr DWORD OtherProcessId = 0x2B0;
+constexpr DWORD MainThreadId = 0x1A4;
+
+// A fresh machine: Windows 6.1, ANSI code page 1252, no windows, the system modules loadable,
+// a taskbar-list object that accepts every call, an empty call log.
+void Reset();
+
+// ---- Call log
+
+std::string Quoted(const char* text);
+std::string Quoted(const WCHAR* text);
+std::string Hex(uint64_t value);
+std::string GuidText(const GUID& guid);
+
+template <typename T> std::string Text(const T& value) {
+    using Decayed = std::decay_t<T>;
+    if constexpr (std::is_same_v<Decayed, std::string>) {
+        return value;
+    } else if constexpr (std::is_same_v<Decayed, const char*> || std::is_same_v<Decayed, char*>) {
+        return Quoted(static_cast<const char*>(value));
+    } else if constexpr (std::is_same_v<Decayed, const WCHAR*> || std::is_same_v<Decayed, WCHAR*>) {
+        return Quoted(static_cast<const WCHAR*>(value));
+    } else if constexpr (std::is_pointer_v<Decayed> &&
+                         std::is_function_v<std::remove_pointer_t<Decayed>>) {
+        return "<proc>";
+    } else if constexpr (std::is_pointer_v<Decayed>) {
+        return Hex(reinterpret_cast<uintptr_t>(value));
+    } else if constexpr (std::is_null_pointer_v<Decayed>) {
+        return "0";
+    } else if constexpr (std::is_same_v<Decayed, GUID>) {
+        return GuidText(value);
+    } else if constexpr (std::is_enum_v<Decayed>) {
+        return std::to_string(static_cast<std::underlying_type_t<Decayed>>(value));
+    } else {
+        return std::to_string(value);
+    }
+}
+
+// "Name(arg, arg, ...)": handles and pointers in hex (null as 0), texts quoted in UTF-8,
+// procedure addresses as <proc>.
+template <typename... Args> std::string Call(std::string_view name, const Args&... args) {
+    std::string out(name);
+    out += '(';
+    [[maybe_unused]] const char* separator = "";
+    ((out += separator, out += Text(args), separator = ", "), ...);
+    out += ')';
+    return out;
+}
+
+void Record(std::string call);
+const std::vector<std::string>& Calls();
+std::vector<std::string> CallsStartingWith(std::string_view prefix);
+void ClearCalls();
+
+// ---- System
+
+void SetVersion(DWORD major, DWORD minor);
+void SetAnsiCodePage(UINT codePage);
+// HeapAlloc calls since the last Reset, and blocks not yet freed.
+int HeapAllocations();
+int LiveHeapBlocks();
+
+// ---- Windows
+
+struct WindowSpec {
+    std::u16string className;
+    DWORD processId = CurrentProcessId;
+    LONG style = 0;
+    LONG exStyle = 0;
+    WNDPROC proc = nullptr;
+};
+
+struct Window {
+    HWND handle;
+    std::u16string className;
+    DWORD processId;
+    LONG style;
+    LONG exStyle;
+    WNDPROC proc;
+};
+
+// Windows are enumerated in the order they were added.
+HWND AddWindow(const WindowSpec& spec);
+// Null for a handle that names no window.
+Window* FindWindow(HWND handle);
+
+// ---- The shell's taskbar-list object
+
+class TaskbarListFake : public ITaskbarList3 {
+  public:
+    virtual ~TaskbarListFake() = default;
+    // Result of each operation by name ("HrInit", "SetProgressValue", ...); S_OK when absent.
+    std::map<std::string, HRESULT> results;
+    ULONG references = 0;
+    int addRefs = 0;
+    int releases = 0;
+    // The records of the latest ThumbBarAddButtons or ThumbBarUpdateButtons call.
+    std::vector<THUMBBUTTON> buttons;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE HrInit() override;
+    HRESULT STDMETHODCALLTYPE AddTab(HWND window) override;
+    HRESULT STDMETHODCALLTYPE DeleteTab(HWND window) override;
+    HRESULT STDMETHODCALLTYPE ActivateTab(HWND window) override;
+    HRESULT STDMETHODCALLTYPE SetActiveAlt(HWND window) override;
+    HRESULT STDMETHODCALLTYPE MarkFullscreenWindow(HWND window, BOOL fullscreen) override;
+    HRESULT STDMETHODCALLTYPE SetProgressValue(HWND window, ULONGLONG completed,
+                                               ULONGLONG total) override;
+    HRESULT STDMETHODCALLTYPE SetProgressState(HWND window, TBPFLAG state) override;
+    HRESULT STDMETHODCALLTYPE RegisterTab(HWND tab, HWND mdi) override;
+    HRESULT STDMETHODCALLTYPE UnregisterTab(HWND tab) override;
+    HRESULT STDMETHODCALLTYPE SetTabOrder(HWND tab, HWND insertBefore) override;
+    HRESULT STDMETHODCALLTYPE SetTabActive(HWND tab, HWND mdi, DWORD reserved) override;
+    HRESULT STDMETHODCALLTYPE ThumbBarAddButtons(HWND window, UINT count,
+                                                 LPTHUMBBUTTON buttons) override;
+    HRESULT STDMETHODCALLTYPE ThumbBarUpdateButtons(HWND window, UINT count,
+                                                    LPTHUMBBUTTON buttons) override;
+    HRESULT STDMETHODCALLTYPE ThumbBarSetImageList(HWND window, HIMAGELIST images) override;
+    HRESULT STDMETHODCALLTYPE SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) override;
+    HRESULT STDMETHODCALLTYPE SetThumbnailTooltip(HWND window, LPCWSTR tip) override;
+    HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND window, RECT* clip) override;
+
+  private:
+    HRESULT Answer(const char* operation, std::string call);
+};
+
+TaskbarListFake& Taskbar();
+// CoCreateInstance of the taskbar list fails with this result and hands out nothing.
+void FailTaskbarCreation(HRESULT result);
+
+// ---- Modules loadable by LoadLibraryW
+
+HMODULE AddModule(std::u16string name, std::map<std::string, FARPROC> functions);
+void RemoveModule(std::u16string_view name);
+// References taken by LoadLibraryW and not yet given back; -1 for an unknown module.
+int ModuleReferences(std::u16string_view name);
+// FreeLibrary calls that found no reference left to give back.
+int ModuleOverReleases();
+
+} // namespace winsim

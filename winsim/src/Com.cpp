@@ -1,0 +1,208 @@
+// Class identifiers, object creation and the recording taskbar-list object.
+#include "Internal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace winsim;
+
+const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+namespace {
+
+constexpr GUID TaskbarListClass = {
+    0x56FDF344, 0xFD6D, 0x11D0, {0x95, 0x8A, 0x00, 0x60, 0x97, 0xC9, 0xA0, 0x90}};
+
+TaskbarListFake* Object = nullptr;
+HRESULT CreationResult = S_OK;
+
+bool SameGuid(const GUID& a, const GUID& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+int HexDigit(WCHAR c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Reads `digits` hexadecimal digits at `text`, advancing it; false on anything else.
+bool ReadHex(const WCHAR*& text, int digits, uint64_t& value) {
+    value = 0;
+    for (int i = 0; i < digits; ++i) {
+        const int digit = HexDigit(*text);
+        if (digit < 0) {
+            return false;
+        }
+        value = value << 4 | static_cast<uint64_t>(digit);
+        ++text;
+    }
+    return true;
+}
+
+bool Expect(const WCHAR*& text, WCHAR c) {
+    return *text++ == c;
+}
+
+bool ParseGuid(const WCHAR* text, GUID& guid) {
+    uint64_t part = 0;
+    if (!Expect(text, '{') || !ReadHex(text, 8, part)) {
+        return false;
+    }
+    guid.Data1 = static_cast<uint32_t>(part);
+    if (!Expect(text, '-') || !ReadHex(text, 4, part)) {
+        return false;
+    }
+    guid.Data2 = static_cast<uint16_t>(part);
+    if (!Expect(text, '-') || !ReadHex(text, 4, part)) {
+        return false;
+    }
+    guid.Data3 = static_cast<uint16_t>(part);
+    if (!Expect(text, '-')) {
+        return false;
+    }
+    for (int i = 0; i < 8; ++i) {
+        if ((i == 2 && !Expect(text, '-')) || !ReadHex(text, 2, part)) {
+            return false;
+        }
+        guid.Data4[i] = static_cast<uint8_t>(part);
+    }
+    return Expect(text, '}') && *text == 0;
+}
+
+} // namespace
+
+namespace winsim {
+
+void ResetTaskbar() {
+    delete Object;
+    Object = new TaskbarListFake;
+    CreationResult = S_OK;
+}
+
+TaskbarListFake& Taskbar() {
+    return *Object;
+}
+
+void FailTaskbarCreation(HRESULT result) {
+    CreationResult = result;
+}
+
+HRESULT TaskbarListFake::Answer(const char* operation, std::string call) {
+    if (references == 0) {
+        std::fprintf(stderr, "winsim: %s on a taskbar-list object already released\n",
+                     call.c_str());
+        std::abort();
+    }
+    Record("ITaskbarList3::" + std::move(call));
+    const auto result = results.find(operation);
+    return result == results.end() ? S_OK : result->second;
+}
+
+HRESULT TaskbarListFake::QueryInterface(REFIID, void** object) {
+    *object = nullptr;
+    Answer("QueryInterface", Call("QueryInterface"));
+    return E_NOINTERFACE;
+}
+
+ULONG TaskbarListFake::AddRef() {
+    Answer("AddRef", Call("AddRef"));
+    ++addRefs;
+    return ++references;
+}
+
+ULONG TaskbarListFake::Release() {
+    Answer("Release", Call("Release"));
+    ++releases;
+    return --references;
+}
+
+HRESULT TaskbarListFake::HrInit() {
+    return Answer("HrInit", Call("HrInit"));
+}
+HRESULT TaskbarListFake::AddTab(HWND window) {
+    return Answer("AddTab", Call("AddTab", window));
+}
+HRESULT TaskbarListFake::DeleteTab(HWND window) {
+    return Answer("DeleteTab", Call("DeleteTab", window));
+}
+HRESULT TaskbarListFake::ActivateTab(HWND window) {
+    return Answer("ActivateTab", Call("ActivateTab", window));
+}
+HRESULT TaskbarListFake::SetActiveAlt(HWND window) {
+    return Answer("SetActiveAlt", Call("SetActiveAlt", window));
+}
+HRESULT TaskbarListFake::MarkFullscreenWindow(HWND window, BOOL fullscreen) {
+    return Answer("MarkFullscreenWindow", Call("MarkFullscreenWindow", window, fullscreen));
+}
+HRESULT TaskbarListFake::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
+    return Answer("SetProgressValue", Call("SetProgressValue", window, completed, total));
+}
+HRESULT TaskbarListFake::SetProgressState(HWND window, TBPFLAG state) {
+    return Answer("SetProgressState", Call("SetProgressState", window, state));
+}
+HRESULT TaskbarListFake::RegisterTab(HWND tab, HWND mdi) {
+    return Answer("RegisterTab", Call("RegisterTab", tab, mdi));
+}
+HRESULT TaskbarListFake::UnregisterTab(HWND tab) {
+    return Answer("UnregisterTab", Call("UnregisterTab", tab));
+}
+HRESULT TaskbarListFake::SetTabOrder(HWND tab, HWND insertBefore) {
+    return Answer("SetTabOrder", Call("SetTabOrder", tab, insertBefore));
+}
+HRESULT TaskbarListFake::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
+    return Answer("SetTabActive", Call("SetTabActive", tab, mdi, reserved));
+}
+HRESULT TaskbarListFake::ThumbBarAddButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
+    buttons.assign(records, records + count);
+    return Answer("ThumbBarAddButtons", Call("ThumbBarAddButtons", window, count, records));
+}
+HRESULT TaskbarListFake::ThumbBarUpdateButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
+    buttons.assign(records, records + count);
+    return Answer("ThumbBarUpdateButtons", Call("ThumbBarUpdateButtons", window, count, records));
+}
+HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST images) {
+    return Answer("ThumbBarSetImageList", Call("ThumbBarSetImageList", window, images));
+}
+HRESULT TaskbarListFake::SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) {
+    return Answer("SetOverlayIcon", Call("SetOverlayIcon", window, icon, description));
+}
+HRESULT TaskbarListFake::SetThumbnailTooltip(HWND window, LPCWSTR tip) {
+    return Answer("SetThumbnailTooltip", Call("SetThumbnailTooltip", window, tip));
+}
+HRESULT TaskbarListFake::SetThumbnailClip(HWND window, RECT* clip) {
+    return Answer("SetThumbnailClip", Call("SetThumbnailClip", window, clip));
+}
+
+} // namespace winsim
+
+HRESULT WINAPI CLSIDFromString(LPCOLESTR text, CLSID* classId) {
+    Record(Call("CLSIDFromString", text));
+    return ParseGuid(text, *classId) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT WINAPI CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid,
+                                void** object) {
+    Record(Call("CoCreateInstance", classId, outer, context, iid));
+    *object = nullptr;
+    if (!SameGuid(classId, TaskbarListClass) || (context & CLSCTX_INPROC_SERVER) == 0) {
+        return REGDB_E_CLASSNOTREG;
+    }
+    if (FAILED(CreationResult)) {
+        return CreationResult;
+    }
+    if (!SameGuid(iid, IID_IUnknown)) {
+        return E_NOINTERFACE;
+    }
+    ++Object->references;
+    *object = static_cast<IUnknown*>(Object);
+    return S_OK;
+}

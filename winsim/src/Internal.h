@@ -1,0 +1,15 @@
+// winsim's parts, each with the reset that Reset() runs.
+#pragma once
+
+#include <winsim/winsim.h>
+
+namespace winsim {
+
+void ResetSystem();
+void ResetWindows();
+void ResetTaskbar();
+void ResetModules();
+
+std::string Utf8(const WCHAR* text);
+
+} // namespace winsim

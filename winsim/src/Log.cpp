@@ -1,0 +1,93 @@
+#include "Internal.h"
+
+#include <cstdio>
+
+namespace winsim {
+
+namespace {
+std::vector<std::string> CallLog;
+}
+
+void Reset() {
+    CallLog.clear();
+    ResetSystem();
+    ResetWindows();
+    ResetTaskbar();
+    ResetModules();
+}
+
+void Record(std::string call) {
+    CallLog.push_back(std::move(call));
+}
+
+const std::vector<std::string>& Calls() {
+    return CallLog;
+}
+
+std::vector<std::string> CallsStartingWith(std::string_view prefix) {
+    std::vector<std::string> matching;
+    for (const std::string& call : CallLog) {
+        if (call.starts_with(prefix)) {
+            matching.push_back(call);
+        }
+    }
+    return matching;
+}
+
+void ClearCalls() {
+    CallLog.clear();
+}
+
+std::string Utf8(const WCHAR* text) {
+    std::string out;
+    for (; *text != 0; ++text) {
+        uint32_t unit = *text;
+        if (unit >= 0xD800 && unit < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (text[1] - 0xDC00);
+            ++text;
+        }
+        if (unit < 0x80) {
+            out += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            out += static_cast<char>(0xC0 | (unit >> 6));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (unit < 0x10000) {
+            out += static_cast<char>(0xE0 | (unit >> 12));
+            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (unit >> 18));
+            out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Quoted(const char* text) {
+    return text == nullptr ? "null" : '"' + std::string(text) + '"';
+}
+
+std::string Quoted(const WCHAR* text) {
+    return text == nullptr ? "null" : '"' + Utf8(text) + '"';
+}
+
+std::string Hex(uint64_t value) {
+    if (value == 0) {
+        return "0";
+    }
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string GuidText(const GUID& guid) {
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  guid.Data1, guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2],
+                  guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+    return text;
+}
+
+} // namespace winsim

@@ -1,0 +1,155 @@
+// The window list: enumeration, class names, window longs and window procedures.
+#include "Internal.h"
+
+using namespace winsim;
+
+namespace {
+
+std::vector<Window> WindowList;
+
+} // namespace
+
+namespace winsim {
+
+void ResetWindows() {
+    WindowList.clear();
+}
+
+HWND AddWindow(const WindowSpec& spec) {
+    const auto handle = reinterpret_cast<HWND>(0x10000 + 0x10 * (WindowList.size() + 1));
+    WindowList.push_back(
+        {handle, spec.className, spec.processId, spec.style, spec.exStyle, spec.proc});
+    return handle;
+}
+
+Window* FindWindow(HWND handle) {
+    for (Window& window : WindowList) {
+        if (window.handle == handle) {
+            return &window;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace winsim
+
+BOOL WINAPI EnumWindows(WNDENUMPROC callback, LPARAM param) {
+    Record(Call("EnumWindows", callback, param));
+    // A copy, so that a callback may add windows without disturbing the walk.
+    const std::vector<Window> windows = WindowList;
+    for (const Window& window : windows) {
+        if (!callback(window.handle, param)) {
+            break;
+        }
+    }
+    return TRUE;
+}
+
+DWORD WINAPI GetWindowThreadProcessId(HWND handle, DWORD* processId) {
+    Record(Call("GetWindowThreadProcessId", handle));
+    const Window* window = FindWindow(handle);
+    if (window == nullptr) {
+        return 0;
+    }
+    if (processId != nullptr) {
+        *processId = window->processId;
+    }
+    return MainThreadId;
+}
+
+int WINAPI GetClassNameW(HWND handle, LPWSTR name, int units) {
+    Record(Call("GetClassNameW", handle, units));
+    const Window* window = FindWindow(handle);
+    if (window == nullptr || units <= 0) {
+        return 0;
+    }
+    const size_t length = std::min(window->className.size(), static_cast<size_t>(units - 1));
+    window->className.copy(name, length);
+    name[length] = 0;
+    return static_cast<int>(length);
+}
+
+namespace {
+
+LONG_PTR* WindowLong(HWND handle, int index) {
+    Window* window = FindWindow(handle);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    static LONG_PTR value;
+    switch (index) {
+    case GWL_STYLE:
+        value = window->style;
+        break;
+    case GWL_EXSTYLE:
+        value = window->exStyle;
+        break;
+    case GWLP_WNDPROC:
+        value = reinterpret_cast<LONG_PTR>(window->proc);
+        break;
+    default:
+        return nullptr;
+    }
+    return &value;
+}
+
+LONG_PTR StoreWindowLong(HWND handle, int index, LONG_PTR value) {
+    const LONG_PTR* previous = WindowLong(handle, index);
+    if (previous == nullptr) {
+        return 0;
+    }
+    const LONG_PTR result = *previous;
+    Window* window = FindWindow(handle);
+    switch (index) {
+    case GWL_STYLE:
+        window->style = static_cast<LONG>(value);
+        break;
+    case GWL_EXSTYLE:
+        window->exStyle = static_cast<LONG>(value);
+        break;
+    default:
+        window->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    }
+    return result;
+}
+
+} // namespace
+
+LONG WINAPI GetWindowLongW(HWND handle, int index) {
+    Record(Call("GetWindowLongW", handle, index));
+    const LONG_PTR* value = WindowLong(handle, index);
+    return value == nullptr ? 0 : static_cast<LONG>(*value);
+}
+
+LONG WINAPI SetWindowLongW(HWND handle, int index, LONG value) {
+    Record(Call("SetWindowLongW", handle, index, Hex(static_cast<ULONG>(value))));
+    return static_cast<LONG>(StoreWindowLong(handle, index, value));
+}
+
+LONG_PTR WINAPI GetWindowLongPtrW(HWND handle, int index) {
+    Record(Call("GetWindowLongPtrW", handle, index));
+    const LONG_PTR* value = WindowLong(handle, index);
+    return value == nullptr ? 0 : *value;
+}
+
+LONG_PTR WINAPI SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
+    Record(Call("SetWindowLongPtrW", handle, index, Hex(static_cast<ULONG_PTR>(value))));
+    return StoreWindowLong(handle, index, value);
+}
+
+LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND handle, UINT message, WPARAM wParam,
+                               LPARAM lParam) {
+    Record(Call("CallWindowProcW", Hex(reinterpret_cast<uintptr_t>(proc)), handle, Hex(message),
+                Hex(wParam), Hex(static_cast<ULONG_PTR>(lParam))));
+    return proc == nullptr ? 0 : proc(handle, message, wParam, lParam);
+}
+
+// Called by tests, as the shell or another window would send; not recorded.
+LRESULT WINAPI SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Window* window = FindWindow(handle);
+    if (window == nullptr || window->proc == nullptr) {
+        return 0;
+    }
+    return window->proc(handle, message, wParam, lParam);
+}
