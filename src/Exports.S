@@ -28,12 +28,12 @@ Functions:
     .long 0                         /* 2  TaskBarV11 */
     .long 0                         /* 3  TaskBarV12 */
     .long 0                         /* 4  TaskBarV10 */
-    .long 0                         /* 5  TaskBarButtonIcon */
-    .long 0                         /* 6  TaskBarButtonToolTip */
+    .rva _TaskBarButtonIcon@8       /* 5 */
+    .rva _TaskBarButtonToolTip@8    /* 6 */
     .rva _TaskBarDestroy@0          /* 7 */
-    .long 0                         /* 8  TaskBarButtonEnabled */
-    .long 0                         /* 9  TaskBarUpdateButtons */
-    .long 0                         /* 10 TaskBarAddButton */
+    .rva _TaskBarButtonEnabled@8    /* 8 */
+    .rva _TaskBarUpdateButtons@4    /* 9 */
+    .rva _TaskBarAddButton@16       /* 10 */
     .rva _SetTaskBarOverlayIcon@8   /* 11 */
     .rva _SetTaskBarToolTip@8       /* 12 */
     .rva _SetTaskBarProgressState@8 /* 13 */
@@ -45,20 +45,35 @@ NamesTable:
     .rva NameSetTaskBarProgressState
     .rva NameSetTaskBarProgressValue
     .rva NameSetTaskBarToolTip
+    .rva NameTaskBarAddButton
+    .rva NameTaskBarButtonEnabled
+    .rva NameTaskBarButtonIcon
+    .rva NameTaskBarButtonToolTip
     .rva NameTaskBarDestroy
     .rva NameTaskBarDestroy
+    .rva NameTaskBarUpdateButtons
 
 NameOrdinals:                       /* ordinal - 1 of each name above */
     .short 10
     .short 12
     .short 13
     .short 11
+    .short 9
+    .short 7
+    .short 4
+    .short 5
     .short 0
     .short 6
+    .short 8
 
 LibraryName:                  .asciz "Kelvira.dll"
 NameSetTaskBarOverlayIcon:    .asciz "SetTaskBarOverlayIcon"
 NameSetTaskBarProgressState:  .asciz "SetTaskBarProgressState"
 NameSetTaskBarProgressValue:  .asciz "SetTaskBarProgressValue"
 NameSetTaskBarToolTip:        .asciz "SetTaskBarToolTip"
+NameTaskBarAddButton:         .asciz "TaskBarAddButton"
+NameTaskBarButtonEnabled:     .asciz "TaskBarButtonEnabled"
+NameTaskBarButtonIcon:        .asciz "TaskBarButtonIcon"
+NameTaskBarButtonToolTip:     .asciz "TaskBarButtonToolTip"
 NameTaskBarDestroy:           .asciz "TaskBarDestroy"
+NameTaskBarUpdateButtons:     .asciz "TaskBarUpdateButtons"

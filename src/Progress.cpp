@@ -1,5 +1,7 @@
 #include "Progress.h"
 
+#include <cstddef>
+
 HWND HostAppWnd = nullptr;
 IUnknown* TaskbarUnknown = nullptr;
 ITaskbarList3* TaskbarList = nullptr;
@@ -7,6 +9,27 @@ bool TaskbarReady = false;
 
 static LONG LastProgressValue = 0;
 static bool ProgressSuspended = false;
+
+// The thumbnail toolbar. Slot i of the table (1 to 7) is element i - 1 of each array; the records
+// lie back to back, as ThumbBarAddButtons and ThumbBarUpdateButtons take them.
+using ClickProcedure = void(WINAPI*)(LONG index);
+constexpr LONG MaxButtons = 7;
+constexpr size_t TipUnits = 260;
+
+static LONG NextButtonIndex = 1;
+static THUMBBUTTON ThumbButtons[MaxButtons] = {};
+static ClickProcedure ButtonCallbacks[MaxButtons] = {};
+static bool ButtonBackground[MaxButtons] = {};
+static HWND ToolbarWnd = nullptr;
+static WNDPROC PrevWndProc = nullptr;
+// Whether ThumbBarAddButtons succeeded for ToolbarWnd: the shell takes it only once per window.
+static bool ToolbarButtonsAdded = false;
+
+// The shell reads the records in its 32-bit layout: 540 bytes, the tip at 16, the flags at 536.
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(THUMBBUTTON) == 540 && offsetof(THUMBBUTTON, szTip) == 16 &&
+               offsetof(THUMBBUTTON, dwFlags) == 536));
+static_assert(sizeof ThumbButtons[0].szTip / sizeof(WCHAR) == TipUnits);
 
 namespace {
 
@@ -129,8 +152,6 @@ void ReleaseTaskbar() {
     }
 }
 
-void ReleaseToolbar() {}
-
 KELVIRA_EXPORT void WINAPI SetTaskBarProgressValue(HWND Wnd, LONG Value) {
     LastProgressValue = Value;
     if (!TaskbarUsable() || ProgressSuspended) {
@@ -176,4 +197,139 @@ KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon) {
         return;
     }
     CheckTaskbarResult(TaskbarList->SetOverlayIcon(TargetWindow(Wnd), Icon, nullptr));
+}
+
+// ---- The thumbnail toolbar
+
+namespace {
+
+bool IsSlot(LONG index) {
+    return index >= 1 && index <= MaxButtons;
+}
+
+THUMBBUTTON& Record(LONG index) {
+    return ThumbButtons[index - 1];
+}
+
+void StoreTip(LONG index, const char* tip) {
+    const WideText text(tip);
+    CopyWideText(Record(index).szTip, TipUnits, text.Text());
+}
+
+THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
+    return static_cast<THUMBBUTTONFLAGS>((enabled ? THBF_ENABLED : THBF_DISABLED) |
+                                         (background ? 0 : THBF_NOBACKGROUND));
+}
+
+// Every change sends all filled records again.
+void SendButtons() {
+    CheckTaskbarResult(
+        TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons));
+}
+
+// An installer may run elevated: only the toolbar's own window accepts WM_COMMAND from the
+// shell's lower-integrity process, not every window of the process. Found by name, as systems
+// before Windows 7 lack it.
+void AllowClickMessages(HWND window) {
+    const HMODULE user32 = LoadLibraryW(WIDE("User32.dll"));
+    const auto allow =
+        FindFunction<decltype(&ChangeWindowMessageFilterEx)>(user32, "ChangeWindowMessageFilterEx");
+    if (allow != nullptr) {
+        allow(window, WM_COMMAND, MSGFLT_ALLOW, nullptr);
+    }
+    FreeLibrary(user32);
+}
+
+void RestoreWindowProc() {
+    if (PrevWndProc != nullptr) {
+        SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PrevWndProc));
+    }
+}
+
+} // namespace
+
+KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
+                                            DWORD Background) {
+    // 0 is never a slot index: the button was not added.
+    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
+        return 0;
+    }
+    const LONG index = NextButtonIndex;
+    const bool background = LowByteSet(Background);
+    ButtonCallbacks[index - 1] = reinterpret_cast<ClickProcedure>(ClickProc);
+    ButtonBackground[index - 1] = background;
+    THUMBBUTTON& button = Record(index);
+    button.dwMask = static_cast<THUMBBUTTONMASK>(THB_ICON | THB_TOOLTIP | THB_FLAGS);
+    button.iId = static_cast<UINT>(index - 1);
+    button.hIcon = Icon;
+    button.dwFlags = ButtonFlags(true, background);
+    StoreTip(index, Tip);
+    ++NextButtonIndex;
+    return index;
+}
+
+KELVIRA_EXPORT void WINAPI TaskBarButtonEnabled(LONG Index, DWORD Enabled) {
+    if (!TaskbarUsable() || !IsSlot(Index)) {
+        return;
+    }
+    Record(Index).dwFlags = ButtonFlags(LowByteSet(Enabled), ButtonBackground[Index - 1]);
+    SendButtons();
+}
+
+KELVIRA_EXPORT void WINAPI TaskBarButtonToolTip(LONG Index, const char* Tip) {
+    if (!TaskbarUsable() || !IsSlot(Index)) {
+        return;
+    }
+    StoreTip(Index, Tip);
+    SendButtons();
+}
+
+KELVIRA_EXPORT void WINAPI TaskBarButtonIcon(LONG Index, HICON Icon) {
+    if (!TaskbarUsable() || !IsSlot(Index)) {
+        return;
+    }
+    Record(Index).hIcon = Icon;
+    SendButtons();
+}
+
+KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd) {
+    if (!TaskbarUsable()) {
+        return;
+    }
+    const HWND window = TargetWindow(Wnd);
+    if (ToolbarButtonsAdded && window == ToolbarWnd) {
+        // The toolbar exists and ToolbarWndProc is in place already: installing it a second
+        // time would make it its own earlier procedure.
+        SendButtons();
+        return;
+    }
+    // One installation at a time: the earlier window gets its own procedure back first.
+    RestoreWindowProc();
+    ToolbarWnd = window;
+    AllowClickMessages(ToolbarWnd);
+    CheckTaskbarResult(
+        TaskbarList->ThumbBarAddButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons));
+    ToolbarButtonsAdded = true;
+    PrevWndProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ToolbarWndProc)));
+}
+
+// The shell reports a click on a toolbar button as WM_COMMAND with THBN_CLICKED in the high word
+// and the button's id in the low word. The script's procedure runs first; the message always
+// goes on to the earlier procedure, whose result is the window's answer.
+LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    const auto command = static_cast<DWORD>(wParam);
+    if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && NextButtonIndex > 1) {
+        const LONG id = static_cast<LONG>(command & 0xFFFF);
+        // A slot without a procedure (none given, or not filled yet) is no call: address 0
+        // would crash on a message that any window can be sent.
+        if (id < MaxButtons && ButtonCallbacks[id] != nullptr) {
+            ButtonCallbacks[id](id + 1);
+        }
+    }
+    return CallWindowProcW(PrevWndProc, hWnd, Msg, wParam, lParam);
+}
+
+void ReleaseToolbar() {
+    RestoreWindowProc();
 }

@@ -25,6 +25,8 @@ bool InitTaskbar();
 // The unload step: gives back both references, each only if still held.
 void ReleaseTaskbar();
 
+// The thumbnail toolbar's window procedure, in place of the owning window's own.
+LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // Teardown step of the thumbnail toolbar: the owning window gets its earlier procedure back.
 void ReleaseToolbar();
 
@@ -32,3 +34,10 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressValue(HWND Wnd, LONG Value);
 KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State);
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text);
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon);
+
+KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
+                                            DWORD Background);
+KELVIRA_EXPORT void WINAPI TaskBarButtonEnabled(LONG Index, DWORD Enabled);
+KELVIRA_EXPORT void WINAPI TaskBarButtonToolTip(LONG Index, const char* Tip);
+KELVIRA_EXPORT void WINAPI TaskBarButtonIcon(LONG Index, HICON Icon);
+KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd);

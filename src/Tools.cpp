@@ -47,10 +47,12 @@ HRESULT CreateByClassId(const CLSID& classId, IUnknown** object) {
                             IID_IUnknown, reinterpret_cast<void**>(object));
 }
 
-WCHAR* CopyWideText(WCHAR* destination, const WCHAR* source) {
-    WCHAR* out = destination;
-    while ((*out++ = *source++) != 0) {
+WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
+    size_t units = 0;
+    for (; units + 1 < capacity && source[units] != 0; ++units) {
+        destination[units] = source[units];
     }
+    destination[units] = 0;
     return destination;
 }
 

@@ -27,9 +27,9 @@ bool IsVistaOrLater();
 CLSID ClassIdFromText(const WCHAR* text);
 HRESULT CreateByClassId(const CLSID& classId, IUnknown** object);
 
-// Copies a zero-terminated UTF-16 text, terminator included; the destination's size is the
-// caller's concern.
-WCHAR* CopyWideText(WCHAR* destination, const WCHAR* source);
+// Copies a zero-terminated UTF-16 text, terminator included, into a destination of `capacity`
+// units; a longer text keeps its first capacity - 1 units.
+WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source);
 
 // A boolean argument is one byte in a 32-bit slot: only the low byte counts.
 inline bool LowByteSet(DWORD value) {

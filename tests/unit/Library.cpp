@@ -68,4 +68,9 @@ Exports::Exports(Library& library)
       SetTaskBarProgressValue(library.Export<void(HWND, LONG)>("SetTaskBarProgressValue")),
       SetTaskBarProgressState(library.Export<void(HWND, LONG)>("SetTaskBarProgressState")),
       SetTaskBarToolTip(library.Export<void(HWND, const char*)>("SetTaskBarToolTip")),
-      SetTaskBarOverlayIcon(library.Export<void(HWND, HICON)>("SetTaskBarOverlayIcon")) {}
+      SetTaskBarOverlayIcon(library.Export<void(HWND, HICON)>("SetTaskBarOverlayIcon")),
+      TaskBarAddButton(library.Export<LONG(HICON, const char*, void*, DWORD)>("TaskBarAddButton")),
+      TaskBarButtonEnabled(library.Export<void(LONG, DWORD)>("TaskBarButtonEnabled")),
+      TaskBarButtonToolTip(library.Export<void(LONG, const char*)>("TaskBarButtonToolTip")),
+      TaskBarButtonIcon(library.Export<void(LONG, HICON)>("TaskBarButtonIcon")),
+      TaskBarUpdateButtons(library.Export<void(HWND)>("TaskBarUpdateButtons")) {}

@@ -39,12 +39,18 @@ testing::AssertionResult SameCalls(const std::vector<std::string>& expected,
 
 // The exports, typed as the host calls them.
 struct Exports {
+    Exports() = default;
     explicit Exports(Library& library);
-    void (*TaskBarDestroy)();
-    void (*SetTaskBarProgressValue)(HWND, LONG);
-    void (*SetTaskBarProgressState)(HWND, LONG);
-    void (*SetTaskBarToolTip)(HWND, const char*);
-    void (*SetTaskBarOverlayIcon)(HWND, HICON);
+    void (*TaskBarDestroy)() = nullptr;
+    void (*SetTaskBarProgressValue)(HWND, LONG) = nullptr;
+    void (*SetTaskBarProgressState)(HWND, LONG) = nullptr;
+    void (*SetTaskBarToolTip)(HWND, const char*) = nullptr;
+    void (*SetTaskBarOverlayIcon)(HWND, HICON) = nullptr;
+    LONG (*TaskBarAddButton)(HICON, const char*, void*, DWORD) = nullptr;
+    void (*TaskBarButtonEnabled)(LONG, DWORD) = nullptr;
+    void (*TaskBarButtonToolTip)(LONG, const char*) = nullptr;
+    void (*TaskBarButtonIcon)(LONG, HICON) = nullptr;
+    void (*TaskBarUpdateButtons)(HWND) = nullptr;
 };
 
 // A fresh simulated machine for each test, and the library loaded into it on request.

@@ -93,6 +93,12 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define WS_EX_APPWINDOW 0x00040000L
 #define WS_EX_TOOLWINDOW 0x00000080L
 
+#define MSGFLT_ADD 1
+#define MSGFLT_REMOVE 2
+#define MSGFLT_ALLOW 1
+#define MSGFLT_DISALLOW 2
+#define MSGFLT_RESET 0
+
 struct RECT {
     LONG left;
     LONG top;
@@ -153,6 +159,15 @@ LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM w
                                LPARAM lParam);
 LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+struct CHANGEFILTERSTRUCT {
+    DWORD cbSize;
+    DWORD ExtStatus;
+};
+typedef CHANGEFILTERSTRUCT* PCHANGEFILTERSTRUCT;
+// Exported by "User32.dll" in winsim's module list, for lookup by name.
+BOOL WINAPI ChangeWindowMessageFilter(UINT message, DWORD flag);
+BOOL WINAPI ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action,
+                                        PCHANGEFILTERSTRUCT status);
 
 // ole32
 HRESULT WINAPI CLSIDFromString(LPCOLESTR text, CLSID* classId);

@@ -163,11 +163,11 @@ HRESULT TaskbarListFake::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
 }
 HRESULT TaskbarListFake::ThumbBarAddButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Answer("ThumbBarAddButtons", Call("ThumbBarAddButtons", window, count, records));
+    return Answer("ThumbBarAddButtons", Call("ThumbBarAddButtons", window, count));
 }
 HRESULT TaskbarListFake::ThumbBarUpdateButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Answer("ThumbBarUpdateButtons", Call("ThumbBarUpdateButtons", window, count, records));
+    return Answer("ThumbBarUpdateButtons", Call("ThumbBarUpdateButtons", window, count));
 }
 HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST images) {
     return Answer("ThumbBarSetImageList", Call("ThumbBarSetImageList", window, images));

@@ -9,7 +9,6 @@ void ResetSystem();
 void ResetWindows();
 void ResetTaskbar();
 void ResetModules();
-
-std::string Utf8(const WCHAR* text);
+void RegisterUser32();
 
 } // namespace winsim

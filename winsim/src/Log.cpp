@@ -14,6 +14,7 @@ void Reset() {
     ResetWindows();
     ResetTaskbar();
     ResetModules();
+    RegisterUser32();
 }
 
 void Record(std::string call) {

@@ -24,6 +24,7 @@ void Reset();
 
 // ---- Call log
 
+std::string Utf8(const WCHAR* text);
 std::string Quoted(const char* text);
 std::string Quoted(const WCHAR* text);
 std::string Hex(uint64_t value);
@@ -111,7 +112,8 @@ class TaskbarListFake : public ITaskbarList3 {
     ULONG references = 0;
     int addRefs = 0;
     int releases = 0;
-    // The records of the latest ThumbBarAddButtons or ThumbBarUpdateButtons call.
+    // The records of the latest ThumbBarAddButtons or ThumbBarUpdateButtons call, which the
+    // call log shows with the window and the count only.
     std::vector<THUMBBUTTON> buttons;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
@@ -150,6 +152,10 @@ void FailTaskbarCreation(HRESULT result);
 // ---- Modules loadable by LoadLibraryW
 
 HMODULE AddModule(std::u16string name, std::map<std::string, FARPROC> functions);
+// A function as GetProcAddress hands it out.
+template <typename Function> FARPROC AsFarProc(Function* function) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
 void RemoveModule(std::u16string_view name);
 // References taken by LoadLibraryW and not yet given back; -1 for an unknown module.
 int ModuleReferences(std::u16string_view name);
