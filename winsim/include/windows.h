@@ -99,11 +99,31 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define MSGFLT_DISALLOW 2
 #define MSGFLT_RESET 0
 
+#define HWND_TOP ((HWND)0)
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOACTIVATE 0x0010
+#define SW_HIDE 0
+#define SW_SHOW 5
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define USER_TIMER_MINIMUM 0x0000000A
+#define SRCCOPY 0x00CC0020
+
 struct RECT {
     LONG left;
     LONG top;
     LONG right;
     LONG bottom;
+};
+
+// The platform declares it in uxtheme.h; winsim keeps it here.
+struct MARGINS {
+    int cxLeftWidth;
+    int cxRightWidth;
+    int cyTopHeight;
+    int cyBottomHeight;
 };
 
 struct OSVERSIONINFOW {
@@ -168,6 +188,28 @@ typedef CHANGEFILTERSTRUCT* PCHANGEFILTERSTRUCT;
 BOOL WINAPI ChangeWindowMessageFilter(UINT message, DWORD flag);
 BOOL WINAPI ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action,
                                         PCHANGEFILTERSTRUCT status);
+
+// user32: placement, visibility, timers and device contexts
+BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
+                         UINT flags);
+BOOL WINAPI GetWindowRect(HWND window, RECT* rect);
+BOOL WINAPI GetClientRect(HWND window, RECT* rect);
+BOOL WINAPI ShowWindow(HWND window, int command);
+int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+int WINAPI GetSystemMetrics(int index);
+UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC proc);
+BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
+HDC WINAPI GetDC(HWND window);
+HDC WINAPI GetWindowDC(HWND window);
+int WINAPI ReleaseDC(HWND window, HDC dc);
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+
+// gdi32
+BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                   int sourceY, DWORD rop);
+HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
+HBRUSH WINAPI CreateSolidBrush(COLORREF colour);
+BOOL WINAPI DeleteObject(HGDIOBJ object);
 
 // ole32
 HRESULT WINAPI CLSIDFromString(LPCOLESTR text, CLSID* classId);

@@ -15,6 +15,10 @@ void Reset() {
     ResetTaskbar();
     ResetModules();
     RegisterUser32();
+    ResetPlacement();
+    ResetGdi();
+    ResetTimers();
+    RegisterDwmapi();
 }
 
 void Record(std::string call) {
@@ -81,6 +85,16 @@ std::string Hex(uint64_t value) {
     char text[24];
     std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
     return text;
+}
+
+std::string Text(const RECT& rect) {
+    return '{' + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
+           std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + '}';
+}
+
+std::string Text(const MARGINS& margins) {
+    return Text(RECT{margins.cxLeftWidth, margins.cxRightWidth, margins.cyTopHeight,
+                     margins.cyBottomHeight});
 }
 
 std::string GuidText(const GUID& guid) {

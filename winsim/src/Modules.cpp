@@ -68,6 +68,11 @@ void RemoveModule(std::u16string_view name) {
     std::erase_if(ModuleList, [&](const Module& module) { return SameName(module.name, name); });
 }
 
+HMODULE ModuleHandle(std::u16string_view name) {
+    const Module* module = ByName(name);
+    return module == nullptr ? nullptr : module->handle;
+}
+
 int ModuleReferences(std::u16string_view name) {
     const Module* module = ByName(name);
     return module == nullptr ? -1 : module->references;

@@ -54,6 +54,10 @@ template <typename T> std::string Text(const T& value) {
     }
 }
 
+// Records as "{a, b, c, d}", members in declaration order.
+std::string Text(const RECT& rect);
+std::string Text(const MARGINS& margins);
+
 // "Name(arg, arg, ...)": handles and pointers in hex (null as 0), texts quoted in UTF-8,
 // procedure addresses as <proc>.
 template <typename... Args> std::string Call(std::string_view name, const Args&... args) {
@@ -101,6 +105,58 @@ struct Window {
 HWND AddWindow(const WindowSpec& spec);
 // Null for a handle that names no window.
 Window* FindWindow(HWND handle);
+
+// ---- Window placement and pixels
+
+// A window's place and looks, beside its entry in the window list.
+struct Placement {
+    RECT rect = {};  // the outer rectangle, in screen coordinates
+    RECT frame = {}; // the widths of the non-client frame on each side; the caption is in top
+    bool visible = false;
+    HRGN region = nullptr; // the window region; the system owns it
+};
+
+// Null for a handle that names no window.
+Placement* PlacementOf(HWND window);
+void SetScreenSize(int width, int height);
+
+// Every window has a surface of pixels over its outer rectangle, in window coordinates; what
+// nothing painted reads as Unpainted. A change of size starts the surface afresh.
+constexpr COLORREF Unpainted = 0xFF000000;
+void Paint(HWND window, const RECT& area, COLORREF colour);
+COLORREF PixelAt(HWND window, LONG x, LONG y);
+
+// The contexts that GetDC and GetWindowDC hand out for a window.
+HDC ClientDC(HWND window);
+HDC WholeWindowDC(HWND window);
+// Contexts taken and not yet given back.
+int LiveDeviceContexts();
+
+// Regions and brushes get the handles FirstGdiObject, FirstGdiObject + 1, ... in the order they
+// are made. Null for a handle that names no region.
+constexpr uintptr_t FirstGdiObject = 0x6D000001;
+const RECT* RegionRect(HRGN region);
+// Regions and brushes made and not deleted, those the system owns included.
+int LiveGdiObjects();
+
+// ---- Timers, on a virtual clock that only tests move
+
+struct Timer {
+    HWND window; // 0 for a timer of the thread
+    UINT_PTR id;
+    UINT period;
+    TIMERPROC proc;
+    DWORD due;
+};
+
+// Identifiers that the window manager chooses for thread timers count down from here.
+constexpr UINT_PTR FirstThreadTimerId = 0x7FFF;
+
+DWORD Now();
+std::vector<Timer> Timers();
+// Moves the clock on, running every timer procedure that falls due on the way, in the order
+// they fall due, with the clock at that time. A procedure may set and kill timers.
+void AdvanceClock(DWORD milliseconds);
 
 // ---- The shell's taskbar-list object
 
@@ -157,9 +213,15 @@ template <typename Function> FARPROC AsFarProc(Function* function) {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
 }
 void RemoveModule(std::u16string_view name);
+// Null for a module that LoadLibraryW cannot find.
+HMODULE ModuleHandle(std::u16string_view name);
 // References taken by LoadLibraryW and not yet given back; -1 for an unknown module.
 int ModuleReferences(std::u16string_view name);
 // FreeLibrary calls that found no reference left to give back.
 int ModuleOverReleases();
+
+// "dwmapi.dll", in the module list from every Reset: the three composition functions record
+// their calls, succeed, and hand out thumbnail handles FirstThumbnail, FirstThumbnail + 1, ...
+constexpr uintptr_t FirstThumbnail = 0x7B000001;
 
 } // namespace winsim
