@@ -1,3 +1,91 @@
 #include "CopyPreview.h"
 
-void StopCopyPreview() {}
+HWND CopyPreviewWnd = nullptr;
+HWND CopySourceWnd = nullptr;
+bool CopyUseWindowDC = false;
+bool CopyGlass = false;
+MARGINS CopyMargins = {};
+HMODULE CopyDwmLib = nullptr;
+decltype(&DwmExtendFrameIntoClientArea) CopyExtendFrame = nullptr;
+
+// The copy timer was set on CopySourceWnd and not stopped since.
+static bool CopyTimerSet = false;
+
+namespace {
+
+constexpr int PreviewLeft = -1000;
+
+// The reductions are the script's numbers, any 32-bit value: the size wraps as 32-bit arithmetic
+// does, where a signed overflow in C++ would be undefined.
+LONG Reduced(LONG size, LONG reduction) {
+    return static_cast<LONG>(static_cast<ULONG>(size) - static_cast<ULONG>(reduction));
+}
+
+// The source's client area at the preview context's origin: the preview's outer corner, over
+// its frame, with the whole-window context.
+void CopyClientArea() {
+    RECT client = {};
+    GetClientRect(CopySourceWnd, &client);
+    const WindowContext preview(CopyPreviewWnd, CopyUseWindowDC ? WindowContext::WholeWindow
+                                                                : WindowContext::ClientArea);
+    const WindowContext source(CopySourceWnd, WindowContext::ClientArea);
+    BitBlt(preview.Get(), 0, 0, Width(client), Height(client), source.Get(), 0, 0, SRCCOPY);
+}
+
+} // namespace
+
+KELVIRA_EXPORT void WINAPI TaskBarV10(HWND PreviewWnd, HWND SourceWnd, DWORD UseWindowDC,
+                                      DWORD Glass, LONG HeightReduction, LONG WidthReduction,
+                                      const MARGINS* Margins) {
+    // The teardown names the recorded source window only: a timer left on an earlier one would
+    // go on ticking after it, into an unloaded library.
+    if (CopyTimerSet && SourceWnd != CopySourceWnd) {
+        KillTimer(CopySourceWnd, PreviewTimerId);
+        CopyTimerSet = false;
+    }
+    CopyPreviewWnd = PreviewWnd;
+    CopySourceWnd = SourceWnd;
+    if (!IsVistaOrLater()) {
+        return;
+    }
+    HoldDwmapi(CopyDwmLib);
+    CopyExtendFrame = FindFunction<decltype(&DwmExtendFrameIntoClientArea)>(
+        CopyDwmLib, "DwmExtendFrameIntoClientArea");
+    CopyMargins = *Margins;
+    CopyUseWindowDC = LowByteSet(UseWindowDC);
+    CopyGlass = LowByteSet(Glass);
+
+    RECT source = {};
+    GetWindowRect(CopySourceWnd, &source);
+    if (CopyUseWindowDC) {
+        const LONG width = Reduced(Width(source), WidthReduction);
+        const LONG height = Reduced(Height(source), HeightReduction);
+        SetWindowPos(CopyPreviewWnd, HWND_TOP, PreviewLeft, 0, width, height, SWP_NOACTIVATE);
+        // In window coordinates, so exactly the new outer rectangle. The window owns the region
+        // from here on, and deletes it when it gets another.
+        SetWindowRgn(CopyPreviewWnd, CreateRectRgn(0, 0, width, height), TRUE);
+    } else {
+        // A region that an earlier call set stays.
+        SetWindowPos(CopyPreviewWnd, HWND_TOP, PreviewLeft, 0, Width(source) + 10,
+                     Height(source) + 10, SWP_NOACTIVATE);
+    }
+    ShowWindow(CopyPreviewWnd, SW_SHOW);
+    // The window manager raises the 1 ms to its 10 ms minimum: as often as it allows.
+    SetTimer(CopySourceWnd, PreviewTimerId, 1, CopyPreviewTick);
+    CopyTimerSet = true;
+}
+
+void CALLBACK CopyPreviewTick(HWND, UINT, UINT_PTR, DWORD) {
+    CopyClientArea();
+    if (CopyGlass && CopyExtendFrame != nullptr) {
+        CopyExtendFrame(CopyPreviewWnd, &CopyMargins);
+    }
+}
+
+void StopCopyPreview() {
+    if (IsVistaOrLater()) {
+        KillTimer(CopySourceWnd, PreviewTimerId);
+        CopyTimerSet = false;
+    }
+    ReleaseDwmapi(CopyDwmLib);
+}

@@ -22,12 +22,12 @@ ExportDirectory:
     .rva NamesTable
     .rva NameOrdinals
 
-/* Indexed by ordinal - 1; a 0 entry is an ordinal that is not exported yet. */
+/* Indexed by ordinal - 1. */
 Functions:
     .rva _TaskBarDestroy@0          /* 1 */
-    .long 0                         /* 2  TaskBarV11 */
-    .long 0                         /* 3  TaskBarV12 */
-    .long 0                         /* 4  TaskBarV10 */
+    .rva _TaskBarV11@4              /* 2 */
+    .rva _TaskBarV12@12             /* 3 */
+    .rva _TaskBarV10@28             /* 4 */
     .rva _TaskBarButtonIcon@8       /* 5 */
     .rva _TaskBarButtonToolTip@8    /* 6 */
     .rva _TaskBarDestroy@0          /* 7 */
@@ -52,6 +52,9 @@ NamesTable:
     .rva NameTaskBarDestroy
     .rva NameTaskBarDestroy
     .rva NameTaskBarUpdateButtons
+    .rva NameTaskBarV10
+    .rva NameTaskBarV11
+    .rva NameTaskBarV12
 
 NameOrdinals:                       /* ordinal - 1 of each name above */
     .short 10
@@ -65,6 +68,9 @@ NameOrdinals:                       /* ordinal - 1 of each name above */
     .short 0
     .short 6
     .short 8
+    .short 3
+    .short 1
+    .short 2
 
 LibraryName:                  .asciz "Kelvira.dll"
 NameSetTaskBarOverlayIcon:    .asciz "SetTaskBarOverlayIcon"
@@ -77,3 +83,6 @@ NameTaskBarButtonIcon:        .asciz "TaskBarButtonIcon"
 NameTaskBarButtonToolTip:     .asciz "TaskBarButtonToolTip"
 NameTaskBarDestroy:           .asciz "TaskBarDestroy"
 NameTaskBarUpdateButtons:     .asciz "TaskBarUpdateButtons"
+NameTaskBarV10:               .asciz "TaskBarV10"
+NameTaskBarV11:               .asciz "TaskBarV11"
+NameTaskBarV12:               .asciz "TaskBarV12"

@@ -1,3 +1,42 @@
 #include "OwnButton.h"
 
-void StopHideTimer() {}
+#include "Kelvira.h"
+
+UINT_PTR HideTimerId = 0;
+
+namespace {
+
+void StopHiding() {
+    if (HideTimerId != 0) {
+        KillTimer(nullptr, HideTimerId);
+        HideTimerId = 0;
+    }
+}
+
+} // namespace
+
+KELVIRA_EXPORT void WINAPI TaskBarV11(HWND OwnButtonWnd) {
+    if (!IsVistaOrLater()) {
+        return;
+    }
+    // A timer without a window gets a new identifier of the window manager's choosing on every
+    // call, and the returned one is its only name: the earlier timer goes first, or it would
+    // tick on unnamed after the teardown.
+    StopHiding();
+    HideTimerId = SetTimer(nullptr, PreviewTimerId, 0, HideTick);
+    const LONG style = GetWindowLongW(OwnButtonWnd, GWL_EXSTYLE);
+    SetWindowLongW(OwnButtonWnd, GWL_EXSTYLE, style | WS_EX_APPWINDOW);
+}
+
+// Hidden again on every tick, whatever showed it since; the period 0 becomes the window
+// manager's 10 ms minimum.
+void CALLBACK HideTick(HWND, UINT, UINT_PTR, DWORD) {
+    ShowWindow(HiddenAppWnd, SW_HIDE);
+}
+
+void StopHideTimer() {
+    if (!IsVistaOrLater()) {
+        return;
+    }
+    StopHiding();
+}

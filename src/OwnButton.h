@@ -3,4 +3,10 @@
 
 #include "Tools.h"
 
+extern UINT_PTR HideTimerId;
+
+void CALLBACK HideTick(HWND hWnd, UINT Msg, UINT_PTR idEvent, DWORD Time);
+// Teardown step: stops the hiding timer.
 void StopHideTimer();
+
+KELVIRA_EXPORT void WINAPI TaskBarV11(HWND OwnButtonWnd);

@@ -1,3 +1,112 @@
 #include "ThumbPreview.h"
 
-void StopThumbPreview() {}
+HWND ThumbPreviewWnd = nullptr;
+HWND ThumbSourceWnd = nullptr;
+HMODULE ThumbDwmLib = nullptr;
+decltype(&DwmRegisterThumbnail) ThumbRegister = nullptr;
+decltype(&DwmUpdateThumbnailProperties) ThumbUpdateProperties = nullptr;
+decltype(&DwmExtendFrameIntoClientArea) ThumbExtendFrame = nullptr;
+RECT ThumbSourceRect = {};
+RECT ThumbDestRect = {};
+MARGINS ThumbMargins = {};
+bool ThumbGlass = false;
+
+// A glass tick is set on ThumbSourceWnd and has not run yet.
+static bool GlassTickPending = false;
+
+namespace {
+
+// Nearly black but not black: on glass, black pixels show the glass through.
+constexpr COLORREF GlassFillColour = 1;
+
+// The fill lies where the thumbnail does, in the preview's client area.
+void FillThumbnailPlace() {
+    const WindowContext preview(ThumbPreviewWnd, WindowContext::ClientArea);
+    const HBRUSH brush = CreateSolidBrush(GlassFillColour);
+    FillRect(preview.Get(), &ThumbDestRect, brush);
+    DeleteObject(brush);
+}
+
+void StopGlassTick() {
+    if (GlassTickPending) {
+        KillTimer(ThumbSourceWnd, PreviewTimerId);
+        GlassTickPending = false;
+    }
+}
+
+DWM_THUMBNAIL_PROPERTIES ThumbnailProperties() {
+    DWM_THUMBNAIL_PROPERTIES properties = {};
+    properties.dwFlags = DWM_TNP_RECTDESTINATION | DWM_TNP_VISIBLE | DWM_TNP_SOURCECLIENTAREAONLY;
+    properties.rcDestination = ThumbDestRect;
+    // Ignored: its flag is not set.
+    properties.opacity = 255;
+    properties.fVisible = -1;
+    properties.fSourceClientAreaOnly = -1;
+    return properties;
+}
+
+} // namespace
+
+KELVIRA_EXPORT void WINAPI TaskBarV12(HWND PreviewWnd, HWND SourceWnd, DWORD Glass) {
+    // The glass tick stops the timer on the recorded source window, so one pending on an
+    // earlier window would tick on every 30 ms, after the teardown too.
+    if (SourceWnd != ThumbSourceWnd) {
+        StopGlassTick();
+    }
+    ThumbPreviewWnd = PreviewWnd;
+    ThumbSourceWnd = SourceWnd;
+    // The load is a gate of its own, ahead of the version's: systems before Vista have no
+    // "dwmapi.dll".
+    HoldDwmapi(ThumbDwmLib);
+    if (ThumbDwmLib == nullptr || !IsVistaOrLater()) {
+        return;
+    }
+    ThumbRegister =
+        FindFunction<decltype(&DwmRegisterThumbnail)>(ThumbDwmLib, "DwmRegisterThumbnail");
+    ThumbUpdateProperties = FindFunction<decltype(&DwmUpdateThumbnailProperties)>(
+        ThumbDwmLib, "DwmUpdateThumbnailProperties");
+    ThumbExtendFrame = FindFunction<decltype(&DwmExtendFrameIntoClientArea)>(
+        ThumbDwmLib, "DwmExtendFrameIntoClientArea");
+
+    GetWindowRect(ThumbSourceWnd, &ThumbSourceRect);
+    const LONG width = Width(ThumbSourceRect);
+    const LONG height = Height(ThumbSourceRect);
+    // Past the primary screen's bottom-left corner but for 6 by 3 pixels of it; activated.
+    SetWindowPos(ThumbPreviewWnd, HWND_TOP, -(width + 4), GetSystemMetrics(SM_CYSCREEN) - 3,
+                 width + 10, height + 10, 0);
+    ShowWindow(ThumbPreviewWnd, SW_SHOW);
+    // The library never unregisters it: the preview keeps showing it after the teardown.
+    HTHUMBNAIL thumbnail = nullptr;
+    if (ThumbRegister != nullptr) {
+        ThumbRegister(ThumbPreviewWnd, ThumbSourceWnd, &thumbnail);
+    }
+    ThumbDestRect = {0, 0, width - 5, height - 5};
+    if (LowByteSet(Glass)) {
+        ThumbGlass = true;
+        ThumbMargins.cyBottomHeight = -1;
+    }
+    const DWM_THUMBNAIL_PROPERTIES properties = ThumbnailProperties();
+    if (ThumbUpdateProperties != nullptr) {
+        ThumbUpdateProperties(thumbnail, &properties);
+    }
+    // Once asked for, glass comes with every later set-up too.
+    if (ThumbGlass) {
+        SetTimer(ThumbSourceWnd, PreviewTimerId, 30, ThumbPreviewTick);
+        GlassTickPending = true;
+    }
+}
+
+void CALLBACK ThumbPreviewTick(HWND, UINT, UINT_PTR, DWORD) {
+    FillThumbnailPlace();
+    if (ThumbExtendFrame != nullptr) {
+        ThumbExtendFrame(ThumbPreviewWnd, &ThumbMargins);
+    }
+    // A one-shot made of a periodic timer.
+    KillTimer(ThumbSourceWnd, PreviewTimerId);
+    GlassTickPending = false;
+}
+
+void StopThumbPreview() {
+    StopGlassTick();
+    ReleaseDwmapi(ThumbDwmLib);
+}

@@ -3,4 +3,23 @@
 
 #include "Tools.h"
 
+#include <dwmapi.h>
+
+extern HWND ThumbPreviewWnd;
+extern HWND ThumbSourceWnd;
+extern HMODULE ThumbDwmLib;
+extern decltype(&DwmRegisterThumbnail) ThumbRegister;
+extern decltype(&DwmUpdateThumbnailProperties) ThumbUpdateProperties;
+extern decltype(&DwmExtendFrameIntoClientArea) ThumbExtendFrame;
+extern RECT ThumbSourceRect;
+extern RECT ThumbDestRect;
+extern MARGINS ThumbMargins;
+extern bool ThumbGlass;
+
+// The one-shot glass tick.
+void CALLBACK ThumbPreviewTick(HWND hWnd, UINT Msg, UINT_PTR idEvent, DWORD Time);
+// Teardown step: stops a glass tick still pending and gives back the reference to "dwmapi.dll".
+// The thumbnail stays registered and the preview where it is.
 void StopThumbPreview();
+
+KELVIRA_EXPORT void WINAPI TaskBarV12(HWND PreviewWnd, HWND SourceWnd, DWORD Glass);

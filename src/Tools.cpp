@@ -47,6 +47,19 @@ HRESULT CreateByClassId(const CLSID& classId, IUnknown** object) {
                             IID_IUnknown, reinterpret_cast<void**>(object));
 }
 
+void HoldDwmapi(HMODULE& held) {
+    const HMODULE loaded = LoadLibraryW(WIDE("dwmapi.dll"));
+    ReleaseDwmapi(held);
+    held = loaded;
+}
+
+void ReleaseDwmapi(HMODULE& held) {
+    if (held != nullptr) {
+        FreeLibrary(held);
+        held = nullptr;
+    }
+}
+
 WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
     size_t units = 0;
     for (; units + 1 < capacity && source[units] != 0; ++units) {

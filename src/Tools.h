@@ -41,6 +41,41 @@ template <typename Function> Function FindFunction(HMODULE module, const char* n
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
+// The identifier that all three preview modes give their timers. On one window the later
+// SetTimer replaces the earlier timer, whichever mode set it.
+constexpr UINT_PTR PreviewTimerId = 100500;
+
+inline LONG Width(const RECT& rect) {
+    return rect.right - rect.left;
+}
+inline LONG Height(const RECT& rect) {
+    return rect.bottom - rect.top;
+}
+
+// A device context of a window, given back when it goes out of scope.
+class WindowContext {
+  public:
+    enum Area { ClientArea, WholeWindow };
+
+    WindowContext(HWND window, Area area)
+        : window_(window), dc_(area == WholeWindow ? GetWindowDC(window) : GetDC(window)) {}
+    ~WindowContext() { ReleaseDC(window_, dc_); }
+    WindowContext(const WindowContext&) = delete;
+    WindowContext& operator=(const WindowContext&) = delete;
+
+    HDC Get() const { return dc_; }
+
+  private:
+    HWND window_;
+    HDC dc_;
+};
+
+// Each preview mode holds at most one reference to "dwmapi.dll": a set-up takes a fresh one in
+// place of the one held, and the teardown gives it back, so repeated set-ups leak none and a
+// second teardown frees nothing. `held` is 0 when no reference is held.
+void HoldDwmapi(HMODULE& held);
+void ReleaseDwmapi(HMODULE& held);
+
 // An 8-bit text argument converted to UTF-16 for the length of one call. A null address is
 // empty text, and the result is never a null pointer. Texts of fewer than InlineUnits bytes
 // are converted on the stack.
