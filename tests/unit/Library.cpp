@@ -73,4 +73,8 @@ Exports::Exports(Library& library)
       TaskBarButtonEnabled(library.Export<void(LONG, DWORD)>("TaskBarButtonEnabled")),
       TaskBarButtonToolTip(library.Export<void(LONG, const char*)>("TaskBarButtonToolTip")),
       TaskBarButtonIcon(library.Export<void(LONG, HICON)>("TaskBarButtonIcon")),
-      TaskBarUpdateButtons(library.Export<void(HWND)>("TaskBarUpdateButtons")) {}
+      TaskBarUpdateButtons(library.Export<void(HWND)>("TaskBarUpdateButtons")),
+      TaskBarV10(
+          library.Export<void(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*)>("TaskBarV10")),
+      TaskBarV11(library.Export<void(HWND)>("TaskBarV11")),
+      TaskBarV12(library.Export<void(HWND, HWND, DWORD)>("TaskBarV12")) {}

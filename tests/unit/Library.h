@@ -51,6 +51,9 @@ struct Exports {
     void (*TaskBarButtonToolTip)(LONG, const char*) = nullptr;
     void (*TaskBarButtonIcon)(LONG, HICON) = nullptr;
     void (*TaskBarUpdateButtons)(HWND) = nullptr;
+    void (*TaskBarV10)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*) = nullptr;
+    void (*TaskBarV11)(HWND) = nullptr;
+    void (*TaskBarV12)(HWND, HWND, DWORD) = nullptr;
 };
 
 // A fresh simulated machine for each test, and the library loaded into it on request.
