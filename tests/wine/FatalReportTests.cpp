@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -169,19 +171,29 @@ class RemoteModule {
 };
 
 TEST(FatalReport, ShowsTheBoxThenEndsTheProcessOrTheLoad) {
+    // The children run side by side: under Xvfb without a window manager Wine spends 2 s on
+    // withdrawing each closed box.
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (const FatalCase& row : FatalCases) {
+        children.push_back(std::make_unique<ChildProcess>(std::string("fatal:") + row.name));
+        ASSERT_TRUE(children.back()->Started())
+            << "CreateProcessW failed, error " << GetLastError();
+    }
+
     const std::regex reportText("Runtime error 229 at ([0-9A-F]{8})");
     std::map<std::string, std::string> locations; // location -> row
-    for (const FatalCase& row : FatalCases) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        const FatalCase& row = FatalCases[i];
+        ChildProcess& child = *children[i];
         SCOPED_TRACE(std::string("child fatal:") + row.name);
-        ChildProcess child(std::string("fatal:") + row.name);
-        ASSERT_TRUE(child.Started()) << "CreateProcessW failed, error " << GetLastError();
-
         const HWND box = child.WaitForMessageBox("Error", ChildTimeoutMs);
         if (box == nullptr) {
-            const std::optional<DWORD> code = child.WaitForExit(0);
-            ADD_FAILURE() << "no message box; the child "
-                          << (code ? "ended with exit code " + std::to_string(*code)
-                                   : std::string("was killed after the timeout"));
+            DWORD code = STILL_ACTIVE;
+            GetExitCodeProcess(child.Handle(), &code);
+            ADD_FAILURE() << "no message box; "
+                          << (code == STILL_ACTIVE
+                                  ? std::string("the child is still running")
+                                  : "the child ended with " + std::to_string(code));
             continue;
         }
         const MessageBoxView view = ReadMessageBox(box);
@@ -201,12 +213,14 @@ TEST(FatalReport, ShowsTheBoxThenEndsTheProcessOrTheLoad) {
                 EXPECT_TRUE(added) << "same location as row " << other->second;
             }
         }
-
         CloseMessageBox(box);
-        // Under Xvfb without a window manager Wine waits 2 s for the hidden box to be withdrawn.
-        const std::optional<DWORD> code = child.WaitForExit(ChildTimeoutMs);
-        ASSERT_TRUE(code) << "the child did not end after its box was closed";
-        EXPECT_EQ(*code, row.exitCode);
+    }
+
+    for (size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(std::string("child fatal:") + FatalCases[i].name);
+        const std::optional<DWORD> code = children[i]->WaitForExit(ChildTimeoutMs);
+        ASSERT_TRUE(code) << "the child did not end, and was killed";
+        EXPECT_EQ(*code, FatalCases[i].exitCode);
     }
 }
 

@@ -74,6 +74,10 @@ struct HostLookupCase {
     int host;
 };
 
+void PrintTo(const HostLookupCase& lookup, std::ostream* out) {
+    *out << lookup.name;
+}
+
 // New windows go on top of the z-order, so EnumWindows delivers the first one made last.
 const HostLookupCase HostLookupCases[] = {
     {"OneWindow", {L"TApplication"}, nullptr, 0},

@@ -5,10 +5,30 @@
 
 #include <objbase.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+namespace {
+
+constexpr UINT CrashExitCode = 3;
+
+// A crash ends the process at once with a line saying where; Wine would otherwise start its
+// debugger, whose dialog waits forever under Xvfb.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
+    std::fprintf(stderr, "crash: exception 0x%08lX at %p\n",
+                 exception->ExceptionRecord->ExceptionCode,
+                 exception->ExceptionRecord->ExceptionAddress);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), CrashExitCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetUnhandledExceptionFilter(ReportCrash);
     // The host has COM initialised on the thread that loads the DLL; so do we.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     constexpr const char ChildFlag[] = "--child=";

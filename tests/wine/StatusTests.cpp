@@ -35,6 +35,11 @@ struct StatusCase {
     std::span<const ExpectedCall> expected;
 };
 
+// gtest names a failing case by what this prints.
+void PrintTo(const StatusCase& sequence, std::ostream* out) {
+    *out << sequence.name;
+}
+
 constexpr ULONGLONG AllOnes = ~0ull;
 
 const Step ValueForWindow0[] = {SetValue(NoWnd, 40)};
