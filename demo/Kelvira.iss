@@ -1,0 +1,138 @@
+; Kelvira.dll for Inno Setup scripts: the DLL itself, its exports, and a logged wrapper for each.
+;
+; #include this file at the top level of a script, before the script's own [Code]. Define
+; KelviraDll to the DLL's path first if it is not at ..\dist\x86\Kelvira.dll from this file.
+;
+; Every wrapper writes one "Kelvira: <export>(<arguments>)" line to the setup log before it calls
+; the export, so a log shows what the script asked for and, when a call ends the process, which
+; call that was.
+
+#ifndef KelviraDll
+  #define KelviraDll AddBackslash(ExtractFilePath(__PATHFILENAME__)) + "..\dist\x86\Kelvira.dll"
+#endif
+
+[Files]
+; Extracted to the setup's temporary folder and loaded when the script starts.
+Source: "{#KelviraDll}"; Flags: dontcopy
+
+[Code]
+const
+  TBPF_NOPROGRESS = 0;
+  TBPF_INDETERMINATE = 1;
+  TBPF_NORMAL = 2;
+  TBPF_ERROR = 4;
+  TBPF_PAUSED = 8;
+
+  GWL_EXSTYLE = -20;
+  WS_EX_APPWINDOW = $40000;
+  IDI_INFORMATION = 32516;
+
+procedure TaskBarDestroy;
+  external 'TaskBarDestroy@files:Kelvira.dll stdcall';
+procedure SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
+  external 'SetTaskBarOverlayIcon@files:Kelvira.dll stdcall';
+procedure SetTaskBarToolTip(Wnd: HWND; Text: PAnsiChar);
+  external 'SetTaskBarToolTip@files:Kelvira.dll stdcall';
+procedure SetTaskBarProgressState(Wnd: HWND; State: Integer);
+  external 'SetTaskBarProgressState@files:Kelvira.dll stdcall';
+procedure SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
+  external 'SetTaskBarProgressValue@files:Kelvira.dll stdcall';
+
+function KelviraGetModuleHandle(Name: String): THandle;
+  external 'GetModuleHandleW@kernel32.dll stdcall';
+function KelviraGetWindowLong(Wnd: HWND; Index: Integer): LongInt;
+  external 'GetWindowLongW@user32.dll stdcall';
+function KelviraGetClassName(Wnd: HWND; ClassName: String; MaxCount: Integer): Integer;
+  external 'GetClassNameW@user32.dll stdcall';
+function KelviraLoadIcon(Instance: THandle; Name: LongInt): THandle;
+  external 'LoadIconW@user32.dll stdcall';
+
+procedure KelviraLog(Text: String);
+begin
+  Log('Kelvira: ' + Text);
+end;
+
+{ A window by its class name, which reads the same in every run; 0 is Kelvira's stand-in for the
+  host's application window. }
+function KelviraWndText(Wnd: HWND): String;
+var
+  Length: Integer;
+begin
+  if Wnd = 0 then begin
+    Result := '0';
+    Exit;
+  end;
+  Result := StringOfChar(' ', 256);
+  Length := KelviraGetClassName(Wnd, Result, 256);
+  SetLength(Result, Length);
+end;
+
+function KelviraStateText(State: Integer): String;
+begin
+  case State of
+    TBPF_NOPROGRESS: Result := 'TBPF_NOPROGRESS';
+    TBPF_INDETERMINATE: Result := 'TBPF_INDETERMINATE';
+    TBPF_NORMAL: Result := 'TBPF_NORMAL';
+    TBPF_ERROR: Result := 'TBPF_ERROR';
+    TBPF_PAUSED: Result := 'TBPF_PAUSED';
+  else
+    Result := IntToStr(State);
+  end;
+end;
+
+function KelviraIconText(Icon: THandle): String;
+begin
+  if Icon = 0 then
+    Result := '0'
+  else
+    Result := Format('icon $%x', [Icon]);
+end;
+
+{ Logs where the host put Kelvira.dll: it is loaded before the script's first line runs. }
+procedure KelviraLogLoaded;
+begin
+  KelviraLog(Format('Kelvira.dll loaded at $%x', [KelviraGetModuleHandle('Kelvira.dll')]));
+end;
+
+{ The window that owns the installer's taskbar button. Inno Setup 6.4 gives the wizard a button
+  of its own (WS_EX_APPWINDOW); earlier versions show the button of the host's application
+  window, which Kelvira addresses for window 0. }
+function KelviraButtonWnd: HWND;
+begin
+  if (KelviraGetWindowLong(WizardForm.Handle, GWL_EXSTYLE) and WS_EX_APPWINDOW) <> 0 then
+    Result := WizardForm.Handle
+  else
+    Result := 0;
+end;
+
+procedure KelviraSetToolTip(Wnd: HWND; Text: String);
+begin
+  KelviraLog(Format('SetTaskBarToolTip(%s, ''%s'')', [KelviraWndText(Wnd), Text]));
+  SetTaskBarToolTip(Wnd, Text);
+end;
+
+procedure KelviraSetProgressState(Wnd: HWND; State: Integer);
+begin
+  KelviraLog(Format('SetTaskBarProgressState(%s, %s)', [KelviraWndText(Wnd), KelviraStateText(State)]));
+  SetTaskBarProgressState(Wnd, State);
+end;
+
+procedure KelviraSetProgressValue(Wnd: HWND; Value: Integer);
+begin
+  KelviraLog(Format('SetTaskBarProgressValue(%s, %d)', [KelviraWndText(Wnd), Value]));
+  SetTaskBarProgressValue(Wnd, Value);
+end;
+
+procedure KelviraSetOverlayIcon(Wnd: HWND; Icon: THandle);
+begin
+  KelviraLog(Format('SetTaskBarOverlayIcon(%s, %s)', [KelviraWndText(Wnd), KelviraIconText(Icon)]));
+  SetTaskBarOverlayIcon(Wnd, Icon);
+end;
+
+{ Call from DeinitializeSetup: it hands back to the host whatever Kelvira has put on its windows,
+  before the host unloads the DLL. }
+procedure KelviraDestroy;
+begin
+  KelviraLog('TaskBarDestroy');
+  TaskBarDestroy;
+end;

@@ -1,0 +1,299 @@
+#!/bin/sh
+# End-to-end cases: real Inno Setup installers that load Kelvira.dll, compiled and run under Wine.
+#
+#   e2e.sh prepare                      npm packages, and the two Wine prefixes
+#   e2e.sh demo VERSION OWNER           the demo installer, silent, with Wine's own taskbar list
+#                                       and again with the recording one; OWNER is the class of
+#                                       the window that owns the taskbar button in that host
+#   e2e.sh status VERSION               fixed status calls, compared with what was recorded
+#   e2e.sh fatal VERSION OPERATION      the recorder fails OPERATION: exit code 229 and the report
+#   e2e.sh load-failure VERSION         the recorder fails HrInit: the host's load of the DLL fails
+#
+# Environment (set by CMakeLists.txt): KELVIRA_ROOT, E2E_WORK (a folder of the build),
+# KELVIRA_DLL and RECORDER_DLL (the built DLLs).
+set -eu
+: "${KELVIRA_ROOT:?}" "${E2E_WORK:?}" "${KELVIRA_DLL:?}" "${RECORDER_DLL:?}"
+
+# One X display for all the Wine programs of a case.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$@"
+fi
+
+. "$KELVIRA_ROOT/demo/inno.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+plain_prefix="$E2E_WORK/wineprefix"
+recorder_prefix="$E2E_WORK/recorder-wineprefix"
+unset KELVIRA_TASKBAR_FAIL KELVIRA_TASKBAR_LOG
+
+shown=
+fail() {
+  echo "FAIL: $*" >&2
+  for file in $shown; do
+    [ -f "$file" ] || continue
+    echo "----- $file" >&2
+    tr -d '\r' <"$file" >&2
+  done
+  exit 1
+}
+ok() { echo "ok: $*"; }
+
+# What the script logged through demo/Kelvira.iss, without time stamps.
+script_lines() { tr -d '\r' <"$1" | sed -n 's/^.*   Kelvira: //p'; }
+
+# What Kelvira.dll asked of the recording object, and the fatal report it showed. The report's
+# code location differs from build to build.
+kelvira_calls() {
+  sed -n -e 's/^Kelvira\.dll //p' -e '/^MessageBox /p' "$1" |
+    sed 's/ at [0-9A-F]\{8\}" in / at XXXXXXXX" in /'
+}
+
+# Only the taskbar operations, no reference counting.
+kelvira_operations() { kelvira_calls "$1" | grep -v -E '^(AddRef|Release|HrInit|MessageBox)( |$)' || true; }
+
+# expect_sequence LINES PATTERNS: every line matches the next extended regular expression of the
+# PATTERNS file, in order and with none left over; a pattern written "* regex" matches any number
+# of lines, as few as the patterns after it allow.
+expect_sequence() {
+  awk -v patterns="$2" '
+    BEGIN {
+      while ((getline p < patterns) > 0) {
+        if (p == "") continue
+        many[n] = substr(p, 1, 2) == "* "
+        pat[n] = many[n] ? substr(p, 3) : p
+        n++
+      }
+    }
+    { line[m++] = $0 }
+    END {
+      i = 0
+      for (j = 0; j < m; j++) {
+        while (i < n && many[i] && (line[j] !~ pat[i] || (i + 1 < n && line[j] ~ pat[i + 1]))) i++
+        if (i >= n) { printf "line %d not expected: %s\n", j + 1, line[j]; exit 1 }
+        if (line[j] !~ pat[i]) { printf "line %d: %s\n  expected: %s\n", j + 1, line[j], pat[i]; exit 1 }
+        if (!many[i]) i++
+      }
+      while (i < n && many[i]) i++
+      if (i < n) { printf "missing after line %d: %s\n", m, pat[i]; exit 1 }
+    }' "$1"
+}
+
+expect_same() { # EXPECTED ACTUAL WHAT
+  diff -u "$1" "$2" >&2 || fail "$3 differ from $1"
+}
+
+fresh_work() {
+  work="$E2E_WORK/$1"
+  rm -rf "$work"
+  mkdir -p "$work"
+}
+
+compile() { # SCRIPT NAME
+  (
+    export KELVIRA_WINEPREFIX="$plain_prefix"
+    inno_compile "$version" "$1" "$work" "$2" "/DKelviraDll=$(winpath "$KELVIRA_DLL")"
+  ) >"$work/compile.txt" 2>&1 || {
+    shown="$work/compile.txt"
+    fail "ISCC $version could not compile $1"
+  }
+}
+
+# install_plain SETUP NAME: runs SETUP in the prefix with Wine's own taskbar list, logging to
+# NAME.log; the exit code is left in $rc.
+install_plain() {
+  rc=0
+  (
+    export KELVIRA_WINEPREFIX="$plain_prefix"
+    inno_install "$1" "$work/$2.log" "$work/$2-app"
+  ) || rc=$?
+}
+
+# install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt;
+# FAILING is an operation of Kelvira.dll's that the recorder is to fail.
+install_recorded() {
+  rm -f "$work/$2.txt"
+  rc=0
+  (
+    export KELVIRA_WINEPREFIX="$recorder_prefix"
+    KELVIRA_TASKBAR_LOG="$(winpath "$work/$2.txt")"
+    export KELVIRA_TASKBAR_LOG
+    if [ -n "${3:-}" ]; then export KELVIRA_TASKBAR_FAIL="Kelvira.dll!$3"; fi
+    inno_install "$1" "$work/$2.log" "$work/$2-app"
+  ) || rc=$?
+  touch "$work/$2.txt"
+}
+
+common_log_checks() { # LOG
+  if grep -q -E 'Runtime error|Exception message' "$1"; then fail "the setup log reports an error"; fi
+  if grep -q 'Failed to import' "$1"; then fail "the host could not import a Kelvira export"; fi
+  grep -q 'Successfully imported the DLL function' "$1" || fail "no DLL import in the setup log"
+  script_lines "$1" | grep -q -E '^Kelvira\.dll loaded at \$[1-9A-F][0-9A-F]*$' ||
+    fail "the script did not find Kelvira.dll loaded"
+}
+
+# The recording object was destroyed by Kelvira's last release.
+expect_released() { # RECORD
+  tail_after=$(sed -n '/^Kelvira\.dll Release 0$/,$p' "$1" | head -n 2)
+  [ "$tail_after" = "$(printf 'Kelvira.dll Release 0\n- Destroyed')" ] ||
+    fail "Kelvira.dll did not give back its last reference to the taskbar-list object"
+}
+
+case_prepare() {
+  inno_ensure
+  for version in $INNO_VERSIONS; do
+    [ -f "$(inno_dir "$version")/ISCC.exe" ] || fail "no ISCC.exe for Inno Setup $version"
+  done
+  for prefix in "$plain_prefix" "$recorder_prefix"; do
+    KELVIRA_WINEPREFIX="$prefix" "$KELVIRA_ROOT/scripts/wine-run" cmd /c exit 0 ||
+      fail "Wine cannot run in $prefix"
+  done
+  (export KELVIRA_WINEPREFIX="$recorder_prefix" && recorder_prefix "$RECORDER_DLL") ||
+    fail "cannot register the recorder in $recorder_prefix"
+  ok "Inno Setup $INNO_VERSIONS, prefixes $plain_prefix and $recorder_prefix"
+}
+
+case_demo() {
+  version=$1 owner=$2
+  fresh_work "demo-$version"
+  compile "$KELVIRA_ROOT/demo/Demo.iss" KelviraDemo
+  setup="$work/KelviraDemo.exe"
+
+  # Wine's own taskbar list: every call must succeed.
+  install_plain "$setup" setup
+  log="$work/setup.log"
+  shown="$log"
+  [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc"
+  [ -f "$work/setup-app/ReadMe.txt" ] || fail "the demo installed no ReadMe.txt"
+  common_log_checks "$log"
+  if [ "$owner" = TApplication ]; then
+    wnd=0 owner_text='host application window \\(Wnd 0\\)'
+  else
+    wnd=$owner owner_text=$owner
+  fi
+  sed -e "s/@WND@/$wnd/g" -e "s/@OWNER@/$owner_text/g" "$here/expected/demo-log.txt" \
+    >"$work/expected-log.txt"
+  script_lines "$log" >"$work/script.txt"
+  shown="$work/script.txt"
+  expect_sequence "$work/script.txt" "$work/expected-log.txt" >&2 ||
+    fail "the demo's Kelvira calls are not those of $here/expected/demo-log.txt"
+  tr -d '\r' <"$log" | sed -n '/Deinitializing Setup\./,$p' | grep -q 'Kelvira: TaskBarDestroy$' ||
+    fail "TaskBarDestroy was not called in DeinitializeSetup"
+  ok "Inno Setup $version: the demo installed with Wine's taskbar list, calls in order"
+
+  # The recording taskbar list: the calls arrive, with the script's arguments, at the window that
+  # owns the taskbar button.
+  install_recorded "$setup" recorded
+  shown="$work/recorded.log $work/recorded.txt"
+  [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc under the recorder"
+  common_log_checks "$work/recorded.log"
+  script_lines "$work/recorded.log" >"$work/script.txt"
+  kelvira_operations "$work/recorded.txt" >"$work/operations.txt"
+  [ -s "$work/operations.txt" ] || fail "no call of Kelvira.dll reached the taskbar-list object"
+  others=$(awk -v owner="$owner" '$2 != owner' "$work/operations.txt")
+  [ -z "$others" ] || fail "calls for other windows than $owner: $others"
+
+  sed -n "s/^SetTaskBarToolTip([^,]*, '\(.*\)')$/\1/p" "$work/script.txt" >"$work/want.txt"
+  sed -n 's/^SetThumbnailTooltip [^ ]* "\(.*\)"$/\1/p' "$work/operations.txt" >"$work/got.txt"
+  expect_same "$work/want.txt" "$work/got.txt" "tooltips"
+  sed -n 's/^SetTaskBarProgressState([^,]*, \(.*\))$/\1/p' "$work/script.txt" |
+    sed -e 's/^TBPF_NOPROGRESS$/0/' -e 's/^TBPF_INDETERMINATE$/1/' -e 's/^TBPF_NORMAL$/2/' \
+      -e 's/^TBPF_ERROR$/4/' -e 's/^TBPF_PAUSED$/8/' >"$work/want.txt"
+  sed -n 's/^SetProgressState [^ ]* //p' "$work/operations.txt" >"$work/got.txt"
+  expect_same "$work/want.txt" "$work/got.txt" "progress states"
+  sed -n 's/^SetTaskBarOverlayIcon([^,]*, \(icon\|0\).*$/\1/p' "$work/script.txt" >"$work/want.txt"
+  sed -n 's/^SetOverlayIcon [^ ]* \(icon\|0\)[^ ]* null$/\1/p' "$work/operations.txt" >"$work/got.txt"
+  expect_same "$work/want.txt" "$work/got.txt" "overlay icons"
+  [ "$(grep '^SetProgressValue ' "$work/operations.txt" | tail -n 1)" = "SetProgressValue $owner 100 100" ] ||
+    fail "the last progress value sent was not 100 of 100"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: the demo's calls reached the taskbar list for $owner"
+}
+
+case_status() {
+  version=$1
+  fresh_work "status-$version"
+  compile "$here/installers/StatusCalls.iss" StatusCalls
+  install_recorded "$work/StatusCalls.exe" recorded
+  shown="$work/recorded.log $work/recorded.txt"
+  [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
+  common_log_checks "$work/recorded.log"
+  [ "$(script_lines "$work/recorded.log" | grep -c '^TaskBarDestroy$')" -eq 2 ] ||
+    fail "TaskBarDestroy was not called twice"
+  [ "$(script_lines "$work/recorded.log" | tail -n 1)" = "SetTaskBarToolTip(0, 'after TaskBarDestroy')" ] ||
+    fail "the script did not run to its end"
+  kelvira_calls "$work/recorded.txt" >"$work/calls.txt"
+  expect_same "$here/expected/status-calls.txt" "$work/calls.txt" "the recorded calls"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: the status calls reached the taskbar list as expected"
+}
+
+case_fatal() {
+  version=$1 operation=$2
+  case "$operation" in
+    SetProgressValue) export_name=SetTaskBarProgressValue ;;
+    SetProgressState) export_name=SetTaskBarProgressState ;;
+    SetThumbnailTooltip) export_name=SetTaskBarToolTip ;;
+    SetOverlayIcon) export_name=SetTaskBarOverlayIcon ;;
+    *) fail "no export calls $operation" ;;
+  esac
+  fresh_work "fatal-$operation-$version"
+  compile "$here/installers/StatusCalls.iss" StatusCalls
+  install_recorded "$work/StatusCalls.exe" recorded "$operation"
+  shown="$work/recorded.log $work/recorded.txt"
+  [ "$rc" -eq 229 ] || fail "the installer exited with $rc, not 229"
+
+  # Up to the failed call as in a run without failure; then the report, naming Kelvira's code.
+  awk -v op="$operation" '
+    index($0, op " ") == 1 { print $0 " = 0x80004005"; exit }
+    { print }' "$here/expected/status-calls.txt" >"$work/expected.txt"
+  echo 'MessageBox "Error" "Runtime error 229 at XXXXXXXX" in Kelvira.dll' >>"$work/expected.txt"
+  kelvira_calls "$work/recorded.txt" >"$work/calls.txt"
+  head -n "$(wc -l <"$work/expected.txt")" "$work/calls.txt" >"$work/head.txt"
+  expect_same "$work/expected.txt" "$work/head.txt" "the recorded calls up to the report"
+  after=$(tail -n "+$(($(wc -l <"$work/expected.txt") + 1))" "$work/calls.txt" | grep -v '^Release ' || true)
+  [ -z "$after" ] || fail "Kelvira.dll went on after the report: $after"
+
+  # The export never returned: the script's last call is the one that failed.
+  last=$(script_lines "$work/recorded.log" | tail -n 1)
+  case "$last" in
+    "$export_name("*) ;;
+    *) fail "the script's last Kelvira call was not $export_name but: $last" ;;
+  esac
+  if script_lines "$work/recorded.log" | grep -q '^TaskBarDestroy$'; then
+    fail "TaskBarDestroy ran after the fatal report"
+  fi
+  ok "Inno Setup $version: a failed $operation ended the installer with 229 after the report"
+}
+
+case_load_failure() {
+  version=$1
+  fresh_work "load-failure-$version"
+  compile "$here/installers/StatusCalls.iss" StatusCalls
+  install_recorded "$work/StatusCalls.exe" recorded HrInit
+  shown="$work/recorded.log $work/recorded.txt"
+  # The process goes on: the host sees the failed load and gives up by itself.
+  [ "$rc" -ne 0 ] || fail "the installer succeeded without its DLL"
+  [ "$rc" -ne 229 ] || fail "the installer was ended by the library (229), not by the host"
+  grep -q 'Cannot Import dll' "$work/recorded.log" || fail "the host did not report the failed import"
+  [ -z "$(script_lines "$work/recorded.log")" ] || fail "the script ran without its DLL"
+  kelvira_calls "$work/recorded.txt" | grep -v '^Release ' >"$work/calls.txt"
+  printf '%s\n' 'AddRef 2' 'AddRef 3' 'HrInit = 0x80004005' \
+    'MessageBox "Error" "Runtime error 229 at XXXXXXXX" in Kelvira.dll' >"$work/expected.txt"
+  expect_same "$work/expected.txt" "$work/calls.txt" "the recorded calls"
+  # Every reference taken, including the one the creation handed out, given back once.
+  taken=$(grep -c '^Kelvira\.dll AddRef ' "$work/recorded.txt")
+  given=$(grep -c '^Kelvira\.dll Release ' "$work/recorded.txt")
+  [ "$given" -eq $((taken + 1)) ] || fail "Kelvira.dll took $taken references and gave back $given"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: a failed HrInit failed the load (exit $rc), references given back"
+}
+
+command=${1:?case}
+shift
+case "$command" in
+  prepare) case_prepare ;;
+  demo) case_demo "$@" ;;
+  status) case_status "$@" ;;
+  fatal) case_fatal "$@" ;;
+  load-failure) case_load_failure "$@" ;;
+  *) fail "unknown case $command" ;;
+esac

@@ -1,0 +1,108 @@
+// The pieces every test of the real DLL stands on: its path, windows of our own, the library
+// loaded for a scope, and the gtest fixture that puts them together with the recorder.
+#pragma once
+
+#include "CallCheck.h"
+#include "TaskbarRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+// Kelvira.dll as a Windows path.
+const std::wstring& KelviraDllPath();
+
+// True while Kelvira.dll is mapped into this process.
+bool KelviraLoaded();
+
+// The exports' types, by their argument lists.
+using NoArgExport = void(WINAPI*)();
+using WindowValueExport = void(WINAPI*)(HWND, LONG);
+using WindowTextExport = void(WINAPI*)(HWND, const char*);
+using WindowIconExport = void(WINAPI*)(HWND, HICON);
+
+// A hidden top-level window of the process whose window class is `className`, registered for
+// as long as windows of it exist.
+class TopLevelWindow {
+  public:
+    explicit TopLevelWindow(const wchar_t* className);
+    ~TopLevelWindow();
+    TopLevelWindow(const TopLevelWindow&) = delete;
+    TopLevelWindow& operator=(const TopLevelWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+
+  private:
+    std::wstring className_;
+    HWND window_ = nullptr;
+};
+
+// Kelvira.dll loaded by LoadLibraryW until Unload or the end of the scope.
+class KelviraLibrary {
+  public:
+    KelviraLibrary() = default;
+    ~KelviraLibrary() { Unload(); }
+    KelviraLibrary(const KelviraLibrary&) = delete;
+    KelviraLibrary& operator=(const KelviraLibrary&) = delete;
+
+    // False when LoadLibraryW returned null; GetLastError tells why.
+    bool Load();
+    void Unload();
+    HMODULE Module() const { return module_; }
+
+    FARPROC Address(const char* name) const { return GetProcAddress(module_, name); }
+    FARPROC Address(WORD ordinal) const {
+        return GetProcAddress(module_, MAKEINTRESOURCEA(ordinal));
+    }
+    // An export typed as the caller declares it.
+    template <typename Function, typename Key> Function Export(Key key) const {
+        return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(Address(key)));
+    }
+
+  private:
+    HMODULE module_ = nullptr;
+};
+
+// Each test starts with a freshly loaded DLL (its state is module-level and lives as long as the
+// load), a "TApplication" window of ours for it to find, and the recorder in place of the shell's
+// taskbar list. Fixtures whose tests arrange windows or script the recorder before the load
+// clear loadInSetUp_ or createHostWindow_ in their constructor and call Load() themselves.
+class KelviraTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the DLL and moves what the recorder saw during the load into LoadCalls(). Fatal
+    // failure if the DLL was already loaded (its state would not be fresh) or does not load.
+    void Load();
+    // Frees the DLL and checks that it really went away.
+    void Unload();
+
+    template <typename Function, typename Key> Function Export(Key key) const {
+        Function function = library_.Export<Function>(key);
+        EXPECT_NE(function, nullptr) << "export " << key;
+        return function;
+    }
+
+    HWND Window(Wnd wnd) const { return windows_[wnd]; }
+    const WindowMap& Windows() const { return windows_; }
+    const KelviraLibrary& Library() const { return library_; }
+    // The calls made during the last Load().
+    const std::vector<TaskbarCall>& LoadCalls() const { return loadCalls_; }
+    // The calls made since the last Load() against `expected`.
+    ::testing::AssertionResult CallsSinceLoad(std::span<const ExpectedCall> expected) const {
+        return CallsMatch(Recorder().Calls(), expected, windows_);
+    }
+
+    bool loadInSetUp_ = true;
+    bool createHostWindow_ = true;
+
+  private:
+    std::optional<RecorderRegistration> registration_;
+    std::optional<TopLevelWindow> host_;
+    std::optional<TopLevelWindow> other_;
+    KelviraLibrary library_;
+    WindowMap windows_ = {};
+    std::vector<TaskbarCall> loadCalls_;
+};

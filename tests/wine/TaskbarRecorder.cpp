@@ -1,0 +1,219 @@
+#include "TaskbarRecorder.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char* MethodNames[] = {
+    "HrInit",
+    "AddTab",
+    "DeleteTab",
+    "ActivateTab",
+    "SetActiveAlt",
+    "MarkFullscreenWindow",
+    "SetProgressValue",
+    "SetProgressState",
+    "RegisterTab",
+    "UnregisterTab",
+    "SetTabOrder",
+    "SetTabActive",
+    "ThumbBarAddButtons",
+    "ThumbBarUpdateButtons",
+    "ThumbBarSetImageList",
+    "SetOverlayIcon",
+    "SetThumbnailTooltip",
+    "SetThumbnailClip",
+};
+static_assert(std::size(MethodNames) == static_cast<size_t>(TaskbarMethod::Count));
+
+ULONGLONG Bits(const void* handle) {
+    return reinterpret_cast<UINT_PTR>(handle);
+}
+
+TaskbarCall Call(TaskbarMethod method, HWND window, ULONGLONG first = 0, ULONGLONG second = 0) {
+    TaskbarCall call;
+    call.method = method;
+    call.window = window;
+    call.values = {first, second};
+    return call;
+}
+
+std::optional<std::wstring> CopyText(LPCWSTR text) {
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return std::wstring(text);
+}
+
+// Hands out the one recorder; the DLL's creation at load is counted.
+class RecorderFactory final : public IClassFactory {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
+            *object = static_cast<IClassFactory*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // Static lifetime: COM's references to the factory need no counting.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+        *object = nullptr;
+        if (outer != nullptr) {
+            return CLASS_E_NOAGGREGATION;
+        }
+        Recorder().CountCreation();
+        return Recorder().QueryInterface(iid, object);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+};
+
+RecorderFactory Factory;
+
+} // namespace
+
+const char* MethodName(TaskbarMethod method) {
+    const auto index = static_cast<size_t>(method);
+    return index < std::size(MethodNames) ? MethodNames[index] : "?";
+}
+
+TaskbarRecorder& Recorder() {
+    static TaskbarRecorder* const recorder = new TaskbarRecorder;
+    return *recorder;
+}
+
+void TaskbarRecorder::Reset() {
+    calls_.clear();
+    results_.fill(S_OK);
+    addRefs_ = 0;
+    releases_ = 0;
+    creations_ = 0;
+}
+
+HRESULT TaskbarRecorder::Record(TaskbarCall call) {
+    const HRESULT result = results_[static_cast<size_t>(call.method)];
+    calls_.push_back(std::move(call));
+    return result;
+}
+
+HRESULT TaskbarRecorder::RecordButtons(TaskbarMethod method, HWND hwnd, UINT count,
+                                       const THUMBBUTTON* buttons) {
+    TaskbarCall call = Call(method, hwnd, count);
+    if (buttons != nullptr) {
+        call.buttons.assign(buttons, buttons + count);
+    }
+    return Record(std::move(call));
+}
+
+HRESULT TaskbarRecorder::QueryInterface(REFIID iid, void** object) {
+    if (iid == IID_IUnknown || iid == IID_ITaskbarList || iid == IID_ITaskbarList2 ||
+        iid == IID_ITaskbarList3) {
+        *object = static_cast<ITaskbarList3*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG TaskbarRecorder::AddRef() {
+    ++addRefs_;
+    return static_cast<ULONG>(References());
+}
+
+ULONG TaskbarRecorder::Release() {
+    ++releases_;
+    return static_cast<ULONG>(References());
+}
+
+HRESULT TaskbarRecorder::HrInit() {
+    return Record(Call(TaskbarMethod::HrInit, nullptr));
+}
+
+HRESULT TaskbarRecorder::AddTab(HWND hwnd) {
+    return Record(Call(TaskbarMethod::AddTab, hwnd));
+}
+
+HRESULT TaskbarRecorder::DeleteTab(HWND hwnd) {
+    return Record(Call(TaskbarMethod::DeleteTab, hwnd));
+}
+
+HRESULT TaskbarRecorder::ActivateTab(HWND hwnd) {
+    return Record(Call(TaskbarMethod::ActivateTab, hwnd));
+}
+
+HRESULT TaskbarRecorder::SetActiveAlt(HWND hwnd) {
+    return Record(Call(TaskbarMethod::SetActiveAlt, hwnd));
+}
+
+HRESULT TaskbarRecorder::MarkFullscreenWindow(HWND hwnd, BOOL fullscreen) {
+    return Record(Call(TaskbarMethod::MarkFullscreenWindow, hwnd, fullscreen));
+}
+
+HRESULT TaskbarRecorder::SetProgressValue(HWND hwnd, ULONGLONG completed, ULONGLONG total) {
+    return Record(Call(TaskbarMethod::SetProgressValue, hwnd, completed, total));
+}
+
+HRESULT TaskbarRecorder::SetProgressState(HWND hwnd, TBPFLAG flags) {
+    return Record(Call(TaskbarMethod::SetProgressState, hwnd, static_cast<DWORD>(flags)));
+}
+
+HRESULT TaskbarRecorder::RegisterTab(HWND tab, HWND mdi) {
+    return Record(Call(TaskbarMethod::RegisterTab, tab, Bits(mdi)));
+}
+
+HRESULT TaskbarRecorder::UnregisterTab(HWND tab) {
+    return Record(Call(TaskbarMethod::UnregisterTab, tab));
+}
+
+HRESULT TaskbarRecorder::SetTabOrder(HWND tab, HWND insertBefore) {
+    return Record(Call(TaskbarMethod::SetTabOrder, tab, Bits(insertBefore)));
+}
+
+HRESULT TaskbarRecorder::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
+    return Record(Call(TaskbarMethod::SetTabActive, tab, Bits(mdi), reserved));
+}
+
+HRESULT TaskbarRecorder::ThumbBarAddButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
+    return RecordButtons(TaskbarMethod::ThumbBarAddButtons, hwnd, count, buttons);
+}
+
+HRESULT TaskbarRecorder::ThumbBarUpdateButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
+    return RecordButtons(TaskbarMethod::ThumbBarUpdateButtons, hwnd, count, buttons);
+}
+
+HRESULT TaskbarRecorder::ThumbBarSetImageList(HWND hwnd, HIMAGELIST images) {
+    return Record(Call(TaskbarMethod::ThumbBarSetImageList, hwnd, Bits(images)));
+}
+
+HRESULT TaskbarRecorder::SetOverlayIcon(HWND hwnd, HICON icon, LPCWSTR description) {
+    TaskbarCall call = Call(TaskbarMethod::SetOverlayIcon, hwnd, Bits(icon));
+    call.text = CopyText(description);
+    return Record(std::move(call));
+}
+
+HRESULT TaskbarRecorder::SetThumbnailTooltip(HWND hwnd, LPCWSTR tip) {
+    TaskbarCall call = Call(TaskbarMethod::SetThumbnailTooltip, hwnd);
+    call.text = CopyText(tip);
+    return Record(std::move(call));
+}
+
+HRESULT TaskbarRecorder::SetThumbnailClip(HWND hwnd, RECT* clip) {
+    return Record(Call(TaskbarMethod::SetThumbnailClip, hwnd, Bits(clip)));
+}
+
+RecorderRegistration::RecorderRegistration() {
+    // In-process only: the DLL asks for in-process or local servers, and the class objects an
+    // apartment has registered come before the registry.
+    result_ = CoRegisterClassObject(CLSID_TaskbarList, &Factory, CLSCTX_INPROC_SERVER,
+                                    REGCLS_MULTIPLEUSE, &cookie_);
+}
+
+RecorderRegistration::~RecorderRegistration() {
+    if (SUCCEEDED(result_)) {
+        CoRevokeClassObject(cookie_);
+    }
+}

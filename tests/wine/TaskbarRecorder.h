@@ -1,0 +1,127 @@
+// A recording stand-in for the shell's taskbar-list object, registered in-process under the
+// shell's class identifier so that the DLL's CoCreateInstance at load reaches it.
+#pragma once
+
+#include <windows.h>
+#include <shobjidl.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+static_assert(sizeof(THUMBBUTTON) == 540, "THUMBBUTTON records are compared byte for byte");
+
+// Every ITaskbarList3 method after IUnknown's, in vtable order.
+enum class TaskbarMethod {
+    HrInit,
+    AddTab,
+    DeleteTab,
+    ActivateTab,
+    SetActiveAlt,
+    MarkFullscreenWindow,
+    SetProgressValue,
+    SetProgressState,
+    RegisterTab,
+    UnregisterTab,
+    SetTabOrder,
+    SetTabActive,
+    ThumbBarAddButtons,
+    ThumbBarUpdateButtons,
+    ThumbBarSetImageList,
+    SetOverlayIcon,
+    SetThumbnailTooltip,
+    SetThumbnailClip,
+    Count
+};
+
+const char* MethodName(TaskbarMethod method);
+
+// One call as the object received it. Pointers the caller owns are copied, since they are gone by
+// the time a test looks.
+struct TaskbarCall {
+    TaskbarMethod method = TaskbarMethod::HrInit;
+    HWND window = nullptr;
+    // SetProgressValue: completed, total. SetProgressState: state. SetOverlayIcon: icon.
+    // ThumbBar*: button count. Other methods: their further integer arguments.
+    std::array<ULONGLONG, 2> values = {};
+    // SetThumbnailTooltip: the tip; SetOverlayIcon: the description. Empty optional: null pointer.
+    std::optional<std::wstring> text;
+    // ThumbBarAddButtons, ThumbBarUpdateButtons: the records passed, byte for byte.
+    std::vector<THUMBBUTTON> buttons;
+};
+
+class TaskbarRecorder final : public ITaskbarList3 {
+  public:
+    // Forgets the log, the scripted results and the reference counts.
+    void Reset();
+    // What the method returns from now on (S_OK unless scripted).
+    void SetResult(TaskbarMethod method, HRESULT result) {
+        results_[static_cast<size_t>(method)] = result;
+    }
+
+    const std::vector<TaskbarCall>& Calls() const { return calls_; }
+    void ClearCalls() { calls_.clear(); }
+    // References handed out and not given back; negative after a release too many.
+    LONG References() const { return addRefs_ - releases_; }
+    LONG AddRefs() const { return addRefs_; }
+    LONG Releases() const { return releases_; }
+    // Objects handed out by the class factory.
+    LONG Creations() const { return creations_; }
+    void CountCreation() { ++creations_; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE HrInit() override;
+    HRESULT STDMETHODCALLTYPE AddTab(HWND hwnd) override;
+    HRESULT STDMETHODCALLTYPE DeleteTab(HWND hwnd) override;
+    HRESULT STDMETHODCALLTYPE ActivateTab(HWND hwnd) override;
+    HRESULT STDMETHODCALLTYPE SetActiveAlt(HWND hwnd) override;
+    HRESULT STDMETHODCALLTYPE MarkFullscreenWindow(HWND hwnd, BOOL fullscreen) override;
+    HRESULT STDMETHODCALLTYPE SetProgressValue(HWND hwnd, ULONGLONG completed,
+                                               ULONGLONG total) override;
+    HRESULT STDMETHODCALLTYPE SetProgressState(HWND hwnd, TBPFLAG flags) override;
+    HRESULT STDMETHODCALLTYPE RegisterTab(HWND tab, HWND mdi) override;
+    HRESULT STDMETHODCALLTYPE UnregisterTab(HWND tab) override;
+    HRESULT STDMETHODCALLTYPE SetTabOrder(HWND tab, HWND insertBefore) override;
+    HRESULT STDMETHODCALLTYPE SetTabActive(HWND tab, HWND mdi, DWORD reserved) override;
+    HRESULT STDMETHODCALLTYPE ThumbBarAddButtons(HWND hwnd, UINT count,
+                                                 THUMBBUTTON* buttons) override;
+    HRESULT STDMETHODCALLTYPE ThumbBarUpdateButtons(HWND hwnd, UINT count,
+                                                    THUMBBUTTON* buttons) override;
+    HRESULT STDMETHODCALLTYPE ThumbBarSetImageList(HWND hwnd, HIMAGELIST images) override;
+    HRESULT STDMETHODCALLTYPE SetOverlayIcon(HWND hwnd, HICON icon, LPCWSTR description) override;
+    HRESULT STDMETHODCALLTYPE SetThumbnailTooltip(HWND hwnd, LPCWSTR tip) override;
+    HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND hwnd, RECT* clip) override;
+
+  private:
+    HRESULT Record(TaskbarCall call);
+    HRESULT RecordButtons(TaskbarMethod method, HWND hwnd, UINT count, const THUMBBUTTON* buttons);
+
+    std::vector<TaskbarCall> calls_;
+    std::array<HRESULT, static_cast<size_t>(TaskbarMethod::Count)> results_ = {};
+    LONG addRefs_ = 0;
+    LONG releases_ = 0;
+    LONG creations_ = 0;
+};
+
+// The one recorder of the process. Never destroyed: a DLL still loaded at process exit releases
+// it from its unload notification, after the exe's own teardown may have run.
+TaskbarRecorder& Recorder();
+
+// Puts the recorder's class factory in place of the shell's taskbar list for this apartment.
+class RecorderRegistration {
+  public:
+    RecorderRegistration();
+    ~RecorderRegistration();
+    RecorderRegistration(const RecorderRegistration&) = delete;
+    RecorderRegistration& operator=(const RecorderRegistration&) = delete;
+
+    HRESULT Result() const { return result_; }
+
+  private:
+    DWORD cookie_ = 0;
+    HRESULT result_ = E_FAIL;
+};
