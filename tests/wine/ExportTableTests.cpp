@@ -3,6 +3,8 @@
 #include "Harness.h"
 #include "StdcallThunk.h"
 
+#include <uxtheme.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +20,10 @@ struct ExportRow {
 // as fixed as names.
 const ExportRow Exports[] = {
     {1, "TaskBarDestroy", 0},           // no arguments
+    {2, "TaskBarV11", 4},               // OwnButtonWnd
+    {3, "TaskBarV12", 12},              // PreviewWnd, SourceWnd, Glass
+    {4, "TaskBarV10", 28},              // PreviewWnd, SourceWnd, UseWindowDC, Glass,
+                                        // HeightReduction, WidthReduction, Margins
     {5, "TaskBarButtonIcon", 8},        // Index, Icon
     {6, "TaskBarButtonToolTip", 8},     // Index, Tip
     {7, "TaskBarDestroy", 0},           // the same function as ordinal 1
@@ -158,20 +164,27 @@ TEST(StdcallThunk, MeasuresWhatTheCalleeRemoves) {
 }
 
 // Zero arguments are harmless for every export: window 0, value 0, index 0, null text, no icon,
-// no click procedure.
+// no click procedure. TaskBarV10 alone reads a record through its last argument, and for window
+// 0 as its source it would start a thread timer that no teardown names, so it gets a record and
+// a window of ours.
 TEST_F(ExportTableTest, EveryExportRemovesItsArgumentsFromTheStack) {
     const DWORD zeros[8] = {};
+    const MARGINS margins = {};
+    DWORD copyArguments[8] = {};
+    copyArguments[1] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(Window(OtherWnd)));
+    copyArguments[6] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(&margins));
     for (const ExportRow& row : Exports) {
         SCOPED_TRACE(Entry(row.ordinal, row.name));
         const auto* function = reinterpret_cast<const void*>(Library().Address(row.ordinal));
         ASSERT_NE(function, nullptr);
         ASSERT_LE(row.argumentBytes, sizeof zeros);
+        const DWORD* arguments = std::strcmp(row.name, "TaskBarV10") == 0 ? copyArguments : zeros;
         DWORD result = 0;
-        EXPECT_EQ(CallStdcall(function, zeros, row.argumentBytes / 4, &result),
+        EXPECT_EQ(CallStdcall(function, arguments, row.argumentBytes / 4, &result),
                   static_cast<int>(row.argumentBytes));
     }
-    // TaskBarUpdateButtons put the toolbar's procedure on the host window; it must go before
-    // the DLL does.
+    // TaskBarUpdateButtons put the toolbar's procedure on the host window, and the preview modes
+    // started timers; they must go before the DLL does.
     Export<NoArgExport>("TaskBarDestroy")();
 }
 

@@ -1,0 +1,238 @@
+// The preview modes with real windows and a real message loop: pixels copied between windows,
+// the own button's style and hiding, the thumbnail preview's place, and the unload after the
+// teardown with no timer of the library left.
+#include "Harness.h"
+
+#include <dwmapi.h>
+
+namespace {
+
+using CopyExport = void(WINAPI*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
+using OwnButtonExport = void(WINAPI*)(HWND);
+using ThumbExport = void(WINAPI*)(HWND, HWND, DWORD);
+
+constexpr UINT_PTR PreviewTimerId = 100500;
+constexpr COLORREF Corner = RGB(0, 200, 0);
+constexpr COLORREF Rest = RGB(0, 0, 200);
+constexpr RECT SourceRect = {40, 40, 440, 340};
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+    const HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+// The wizard's stand-in paints a fixed picture: a 10 by 10 corner, the rest in another colour.
+LRESULT CALLBACK SourceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        GetClientRect(window, &client);
+        FillSolid(dc, client, Rest);
+        FillSolid(dc, {0, 0, 10, 10}, Corner);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The preview paints nothing itself, so what the library copies into it stays.
+LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        ValidateRect(window, nullptr);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+// A framed top-level window of its own class, shown, until the end of the scope.
+class FramedWindow {
+  public:
+    FramedWindow(const wchar_t* className, WNDPROC proc, const RECT& rect) {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = proc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = className;
+        RegisterClassW(&windowClass);
+        window_ =
+            CreateWindowExW(0, className, L"Kelvira preview test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                            rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        UpdateWindow(window_);
+    }
+    ~FramedWindow() { DestroyWindow(window_); }
+    FramedWindow(const FramedWindow&) = delete;
+    FramedWindow& operator=(const FramedWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+
+  private:
+    HWND window_ = nullptr;
+};
+
+// Runs the thread's message loop for `milliseconds` and returns how many WM_TIMER messages of
+// the library's timers came. The tests set no timer with a procedure of their own, so those are
+// the messages that carry one (Wine hands it on as a handle of its own, not as the address).
+// They are dispatched only while the library is loaded: after the unload nothing is there.
+int PumpMessages(DWORD milliseconds, bool libraryLoaded = true) {
+    int libraryTimers = 0;
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (GetTickCount() - start < milliseconds) {
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            continue;
+        }
+        const bool fromLibrary = message.message == WM_TIMER && message.lParam != 0;
+        libraryTimers += fromLibrary ? 1 : 0;
+        if (!fromLibrary || libraryLoaded) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return libraryTimers;
+}
+
+COLORREF PixelOf(HWND window, bool wholeWindow, int x, int y) {
+    const HDC dc = wholeWindow ? GetWindowDC(window) : GetDC(window);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return pixel;
+}
+
+class PreviewWineTest : public KelviraTest {
+  protected:
+    // Whatever a failed test left running goes before the DLL does.
+    void TearDown() override {
+        if (Library().Module() != nullptr) {
+            Destroy();
+        }
+        KelviraTest::TearDown();
+    }
+
+    void Copy(HWND preview, HWND source, DWORD useWindowDC) {
+        const MARGINS margins = {};
+        Export<CopyExport>("TaskBarV10")(preview, source, useWindowDC, 0, 0, 0, &margins);
+    }
+    void OwnButton(HWND window) { Export<OwnButtonExport>("TaskBarV11")(window); }
+    void Thumb(HWND preview, HWND source, DWORD glass) {
+        Export<ThumbExport>("TaskBarV12")(preview, source, glass);
+    }
+    void Destroy() { Export<NoArgExport>("TaskBarDestroy")(); }
+};
+
+struct OriginCase {
+    const char* name;
+    DWORD useWindowDC;
+};
+
+void PrintTo(const OriginCase& origin, std::ostream* out) {
+    *out << origin.name;
+}
+
+class CopyPixelsTest : public PreviewWineTest, public testing::WithParamInterface<OriginCase> {};
+
+// The preview is placed off the screen, where Wine keeps no pixels of a window; moved back on
+// it after the set-up, it shows what the ticks copy from then on.
+TEST_P(CopyPixelsTest, TicksCopyTheSourcesClientAreaToTheContextsOrigin) {
+    const bool whole = GetParam().useWindowDC != 0;
+    FramedWindow source(L"KelviraSource", SourceProc, SourceRect);
+    FramedWindow preview(L"KelviraPreview", PreviewProc, {500, 40, 700, 200});
+    Copy(preview.Handle(), source.Handle(), GetParam().useWindowDC);
+
+    RECT placed;
+    GetWindowRect(preview.Handle(), &placed);
+    EXPECT_EQ(placed.left, -1000);
+    EXPECT_EQ(placed.top, 0);
+    EXPECT_EQ(placed.right - placed.left, whole ? 400 : 410);
+    EXPECT_EQ(placed.bottom - placed.top, whole ? 300 : 310);
+    EXPECT_TRUE(IsWindowVisible(preview.Handle()));
+
+    SetWindowPos(preview.Handle(), nullptr, 460, 40, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client;
+    GetClientRect(source.Handle(), &client);
+    ASSERT_GT(client.right, 10);
+    ASSERT_NE(PixelOf(preview.Handle(), whole, 0, 0), Corner) << "copied before any tick";
+
+    PumpMessages(200);
+    EXPECT_EQ(PixelOf(preview.Handle(), whole, 0, 0), Corner);
+    EXPECT_EQ(PixelOf(preview.Handle(), whole, 9, 9), Corner);
+    EXPECT_EQ(PixelOf(preview.Handle(), whole, 10, 0), Rest);
+    EXPECT_EQ(PixelOf(preview.Handle(), whole, client.right - 1, client.bottom - 1), Rest);
+
+    Destroy();
+    EXPECT_FALSE(KillTimer(source.Handle(), PreviewTimerId)) << "the teardown left the copy timer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, CopyPixelsTest,
+                         testing::Values(OriginCase{"ClientArea", 0}, OriginCase{"WholeWindow", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewWineTest, OwnButtonSetsTheStyleAndKeepsTheApplicationWindowHidden) {
+    FramedWindow wizard(L"TWizardForm", DefWindowProcW, SourceRect);
+    const HWND host = Window(HostWnd);
+    OwnButton(wizard.Handle());
+    EXPECT_NE(GetWindowLongW(wizard.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+
+    ShowWindow(host, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(IsWindowVisible(host));
+    PumpMessages(100);
+    EXPECT_FALSE(IsWindowVisible(host));
+
+    Destroy();
+    ShowWindow(host, SW_SHOWNOACTIVATE);
+    PumpMessages(100);
+    EXPECT_TRUE(IsWindowVisible(host)) << "hidden after the teardown";
+    ShowWindow(host, SW_HIDE);
+}
+
+TEST_F(PreviewWineTest, ThumbnailPreviewSitsPastTheScreensBottomLeftCorner) {
+    FramedWindow source(L"KelviraSource", SourceProc, SourceRect);
+    FramedWindow preview(L"KelviraPreview", PreviewProc, {500, 40, 700, 200});
+    Thumb(preview.Handle(), source.Handle(), 1);
+
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT placed;
+    GetWindowRect(preview.Handle(), &placed);
+    EXPECT_EQ(placed.left, -404);
+    EXPECT_EQ(placed.top, screenHeight - 3);
+    EXPECT_EQ(placed.right, 6);
+    EXPECT_EQ(placed.bottom, screenHeight - 3 + 310);
+    EXPECT_TRUE(IsWindowVisible(preview.Handle()));
+
+    // The glass tick: once, and it stops its own timer.
+    EXPECT_EQ(PumpMessages(300), 1);
+    EXPECT_FALSE(KillTimer(source.Handle(), PreviewTimerId));
+}
+
+// The host unloads the DLL right after TaskBarDestroy: a timer left pointing into it would crash
+// the installer on its next tick.
+TEST_F(PreviewWineTest, AfterTheTeardownAndUnloadNoTimerOfTheLibraryFires) {
+    FramedWindow copyFirst(L"KelviraSource", SourceProc, SourceRect);
+    FramedWindow copySecond(L"KelviraSource", SourceProc, {60, 60, 360, 260});
+    FramedWindow thumbFirst(L"KelviraSource", SourceProc, {80, 80, 380, 280});
+    FramedWindow thumbSecond(L"KelviraSource", SourceProc, {100, 100, 400, 300});
+    FramedWindow copyPreview(L"KelviraPreview", PreviewProc, {500, 40, 700, 200});
+    FramedWindow thumbPreview(L"KelviraPreview", PreviewProc, {500, 240, 700, 400});
+    Copy(copyPreview.Handle(), copyFirst.Handle(), 0);
+    Copy(copyPreview.Handle(), copySecond.Handle(), 1);
+    OwnButton(copyFirst.Handle());
+    OwnButton(copySecond.Handle());
+    Thumb(thumbPreview.Handle(), thumbFirst.Handle(), 1);
+    Thumb(thumbPreview.Handle(), thumbSecond.Handle(), 1);
+    EXPECT_GT(PumpMessages(100), 0) << "no tick came through the message loop";
+    // A glass tick still pending at the teardown.
+    Thumb(thumbPreview.Handle(), thumbFirst.Handle(), 1);
+
+    Destroy();
+    Unload();
+    EXPECT_EQ(PumpMessages(1000, false), 0);
+}
+
+} // namespace
