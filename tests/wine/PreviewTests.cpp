@@ -2,6 +2,7 @@
 // the own button's style and hiding, the thumbnail preview's place, and the unload after the
 // teardown with no timer of the library left.
 #include "Harness.h"
+#include "PreviewWindows.h"
 
 #include <dwmapi.h>
 
@@ -12,91 +13,7 @@ using OwnButtonExport = void(WINAPI*)(HWND);
 using ThumbExport = void(WINAPI*)(HWND, HWND, DWORD);
 
 constexpr UINT_PTR PreviewTimerId = 100500;
-constexpr COLORREF Corner = RGB(0, 200, 0);
-constexpr COLORREF Rest = RGB(0, 0, 200);
 constexpr RECT SourceRect = {40, 40, 440, 340};
-
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
-    const HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-// The wizard's stand-in paints a fixed picture: a 10 by 10 corner, the rest in another colour.
-LRESULT CALLBACK SourceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(window, &paint);
-        RECT client;
-        GetClientRect(window, &client);
-        FillSolid(dc, client, Rest);
-        FillSolid(dc, {0, 0, 10, 10}, Corner);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// The preview paints nothing itself, so what the library copies into it stays.
-LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        ValidateRect(window, nullptr);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
-// A framed top-level window of its own class, shown, until the end of the scope.
-class FramedWindow {
-  public:
-    FramedWindow(const wchar_t* className, WNDPROC proc, const RECT& rect) {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = proc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = className;
-        RegisterClassW(&windowClass);
-        window_ =
-            CreateWindowExW(0, className, L"Kelvira preview test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                            rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        UpdateWindow(window_);
-    }
-    ~FramedWindow() { DestroyWindow(window_); }
-    FramedWindow(const FramedWindow&) = delete;
-    FramedWindow& operator=(const FramedWindow&) = delete;
-
-    HWND Handle() const { return window_; }
-
-  private:
-    HWND window_ = nullptr;
-};
-
-// Runs the thread's message loop for `milliseconds` and returns how many WM_TIMER messages of
-// the library's timers came. The tests set no timer with a procedure of their own, so those are
-// the messages that carry one (Wine hands it on as a handle of its own, not as the address).
-// They are dispatched only while the library is loaded: after the unload nothing is there.
-int PumpMessages(DWORD milliseconds, bool libraryLoaded = true) {
-    int libraryTimers = 0;
-    const DWORD start = GetTickCount();
-    MSG message;
-    while (GetTickCount() - start < milliseconds) {
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-            continue;
-        }
-        const bool fromLibrary = message.message == WM_TIMER && message.lParam != 0;
-        libraryTimers += fromLibrary ? 1 : 0;
-        if (!fromLibrary || libraryLoaded) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return libraryTimers;
-}
 
 COLORREF PixelOf(HWND window, bool wholeWindow, int x, int y) {
     const HDC dc = wholeWindow ? GetWindowDC(window) : GetDC(window);
@@ -158,13 +75,13 @@ TEST_P(CopyPixelsTest, TicksCopyTheSourcesClientAreaToTheContextsOrigin) {
     RECT client;
     GetClientRect(source.Handle(), &client);
     ASSERT_GT(client.right, 10);
-    ASSERT_NE(PixelOf(preview.Handle(), whole, 0, 0), Corner) << "copied before any tick";
+    ASSERT_NE(PixelOf(preview.Handle(), whole, 0, 0), SourceCorner) << "copied before any tick";
 
     PumpMessages(200);
-    EXPECT_EQ(PixelOf(preview.Handle(), whole, 0, 0), Corner);
-    EXPECT_EQ(PixelOf(preview.Handle(), whole, 9, 9), Corner);
-    EXPECT_EQ(PixelOf(preview.Handle(), whole, 10, 0), Rest);
-    EXPECT_EQ(PixelOf(preview.Handle(), whole, client.right - 1, client.bottom - 1), Rest);
+    EXPECT_EQ(PixelOf(preview.Handle(), whole, 0, 0), SourceCorner);
+    EXPECT_EQ(PixelOf(preview.Handle(), whole, 9, 9), SourceCorner);
+    EXPECT_EQ(PixelOf(preview.Handle(), whole, 10, 0), SourceRest);
+    EXPECT_EQ(PixelOf(preview.Handle(), whole, client.right - 1, client.bottom - 1), SourceRest);
 
     Destroy();
     EXPECT_FALSE(KillTimer(source.Handle(), PreviewTimerId)) << "the teardown left the copy timer";
