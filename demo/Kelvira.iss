@@ -94,9 +94,9 @@ begin
   KelviraLog(Format('Kelvira.dll loaded at $%x', [KelviraGetModuleHandle('Kelvira.dll')]));
 end;
 
-{ The window that owns the installer's taskbar button. Inno Setup 6.4 gives the wizard a button
-  of its own (WS_EX_APPWINDOW); earlier versions show the button of the host's application
-  window, which Kelvira addresses for window 0. }
+{ The window that owns the installer's taskbar button, from InitializeWizard on. Inno Setup 6.4
+  gives the wizard a button of its own (WS_EX_APPWINDOW); earlier versions show the button of
+  the host's application window, which Kelvira addresses for window 0. }
 function KelviraButtonWnd: HWND;
 begin
   if (KelviraGetWindowLong(WizardForm.Handle, GWL_EXSTYLE) and WS_EX_APPWINDOW) <> 0 then

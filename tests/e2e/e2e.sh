@@ -97,14 +97,17 @@ compile() { # SCRIPT NAME
   }
 }
 
+# Wine's output goes to files throughout: the background programs that Wine starts keep what
+# they inherit open for seconds after the installer ends, and ctest would wait for them.
+
 # install_plain SETUP NAME: runs SETUP in the prefix with Wine's own taskbar list, logging to
-# NAME.log; the exit code is left in $rc.
+# NAME.log and Wine's output to NAME.out; the exit code is left in $rc.
 install_plain() {
   rc=0
   (
     export KELVIRA_WINEPREFIX="$plain_prefix"
     inno_install "$1" "$work/$2.log" "$work/$2-app"
-  ) || rc=$?
+  ) >"$work/$2.out" 2>&1 || rc=$?
 }
 
 # install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt;
@@ -118,7 +121,7 @@ install_recorded() {
     export KELVIRA_TASKBAR_LOG
     if [ -n "${3:-}" ]; then export KELVIRA_TASKBAR_FAIL="Kelvira.dll!$3"; fi
     inno_install "$1" "$work/$2.log" "$work/$2-app"
-  ) || rc=$?
+  ) >"$work/$2.out" 2>&1 || rc=$?
   touch "$work/$2.txt"
 }
 
@@ -142,12 +145,14 @@ case_prepare() {
   for version in $INNO_VERSIONS; do
     [ -f "$(inno_dir "$version")/ISCC.exe" ] || fail "no ISCC.exe for Inno Setup $version"
   done
+  mkdir -p "$E2E_WORK"
+  shown="$E2E_WORK/prepare.out"
   for prefix in "$plain_prefix" "$recorder_prefix"; do
-    KELVIRA_WINEPREFIX="$prefix" "$KELVIRA_ROOT/scripts/wine-run" cmd /c exit 0 ||
-      fail "Wine cannot run in $prefix"
+    KELVIRA_WINEPREFIX="$prefix" "$KELVIRA_ROOT/scripts/wine-run" cmd /c exit 0 \
+      >"$E2E_WORK/prepare.out" 2>&1 || fail "Wine cannot run in $prefix"
   done
-  (export KELVIRA_WINEPREFIX="$recorder_prefix" && recorder_prefix "$RECORDER_DLL") ||
-    fail "cannot register the recorder in $recorder_prefix"
+  (export KELVIRA_WINEPREFIX="$recorder_prefix" && recorder_prefix "$RECORDER_DLL") \
+    >"$E2E_WORK/prepare.out" 2>&1 || fail "cannot register the recorder in $recorder_prefix"
   ok "Inno Setup $INNO_VERSIONS, prefixes $plain_prefix and $recorder_prefix"
 }
 
@@ -160,7 +165,7 @@ case_demo() {
   # Wine's own taskbar list: every call must succeed.
   install_plain "$setup" setup
   log="$work/setup.log"
-  shown="$log"
+  shown="$work/setup.out $log"
   [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc"
   [ -f "$work/setup-app/ReadMe.txt" ] || fail "the demo installed no ReadMe.txt"
   common_log_checks "$log"
@@ -182,7 +187,7 @@ case_demo() {
   # The recording taskbar list: the calls arrive, with the script's arguments, at the window that
   # owns the taskbar button.
   install_recorded "$setup" recorded
-  shown="$work/recorded.log $work/recorded.txt"
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
   [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc under the recorder"
   common_log_checks "$work/recorded.log"
   script_lines "$work/recorded.log" >"$work/script.txt"
@@ -213,7 +218,7 @@ case_status() {
   fresh_work "status-$version"
   compile "$here/installers/StatusCalls.iss" StatusCalls
   install_recorded "$work/StatusCalls.exe" recorded
-  shown="$work/recorded.log $work/recorded.txt"
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
   [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
   common_log_checks "$work/recorded.log"
   [ "$(script_lines "$work/recorded.log" | grep -c '^TaskBarDestroy$')" -eq 2 ] ||
@@ -238,7 +243,7 @@ case_fatal() {
   fresh_work "fatal-$operation-$version"
   compile "$here/installers/StatusCalls.iss" StatusCalls
   install_recorded "$work/StatusCalls.exe" recorded "$operation"
-  shown="$work/recorded.log $work/recorded.txt"
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
   [ "$rc" -eq 229 ] || fail "the installer exited with $rc, not 229"
 
   # Up to the failed call as in a run without failure; then the report, naming Kelvira's code.
@@ -269,7 +274,7 @@ case_load_failure() {
   fresh_work "load-failure-$version"
   compile "$here/installers/StatusCalls.iss" StatusCalls
   install_recorded "$work/StatusCalls.exe" recorded HrInit
-  shown="$work/recorded.log $work/recorded.txt"
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
   # The process goes on: the host sees the failed load and gives up by itself.
   [ "$rc" -ne 0 ] || fail "the installer succeeded without its DLL"
   [ "$rc" -ne 229 ] || fail "the installer was ended by the library (229), not by the host"

@@ -86,6 +86,7 @@ struct TipCase {
     const char* name;
     std::string tip; // "\x01" stands for a null pointer
     std::string stored;
+    int heapBlocks = 0; // texts that do not fit the 260 units on the stack
 };
 
 class ButtonTipTest : public ButtonTableTest, public testing::WithParamInterface<TipCase> {
@@ -104,6 +105,8 @@ TEST_P(ButtonTipTest, IsStoredWhenChanged) {
     exports.TaskBarButtonToolTip(2, Tip());
     EXPECT_EQ(Utf8Tip(Sent().at(1)), GetParam().stored);
     EXPECT_EQ(Utf8Tip(Sent().at(0)), "tip");
+    EXPECT_EQ(winsim::HeapAllocations(), GetParam().heapBlocks);
+    EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "ck",
                             "Zurück"},
                     TipCase{"FillsTheField", std::string(259, 'a'), std::string(259, 'a')},
-                    TipCase{"CutAt259Units", std::string(259, 'b') + "cdef", std::string(259, 'b')},
-                    TipCase{"MuchLonger", std::string(5000, 'z'), std::string(259, 'z')}),
+                    TipCase{"CutAt259Units", std::string(259, 'b') + "cdef", std::string(259, 'b'),
+                            1},
+                    TipCase{"MuchLonger", std::string(5000, 'z'), std::string(259, 'z'), 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonTableTest, EachChangeSendsEveryFilledRecordToTheToolbarWindow) {

@@ -94,9 +94,11 @@ void KelviraTest::SetUp() {
 }
 
 void KelviraTest::TearDown() {
-    Unload();
+    // Windows go while the DLL is still there: one of them may still have a window procedure
+    // of the DLL's in place when a test stopped early.
     other_.reset();
     host_.reset();
+    Unload();
     registration_.reset();
 }
 

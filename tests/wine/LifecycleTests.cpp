@@ -30,13 +30,15 @@ TEST_F(LoadTest, UnloadGivesBackEveryReferenceAndCallsNothing) {
 }
 
 TEST_F(LoadTest, TaskBarDestroyLeavesTheTaskbarListInUse) {
-    const WORD ordinals[] = {1, 7};
-    Export<NoArgExport>("TaskBarDestroy")();
-    for (WORD ordinal : ordinals) {
-        Export<NoArgExport>(ordinal)();
+    const NoArgExport destroys[] = {Export<NoArgExport>("TaskBarDestroy"),
+                                    Export<NoArgExport>(WORD(1)), Export<NoArgExport>(WORD(7))};
+    const auto value = Export<WindowValueExport>("SetTaskBarProgressValue");
+    ASSERT_TRUE(destroys[0] && destroys[1] && destroys[2] && value);
+    for (NoArgExport destroy : destroys) {
+        destroy();
     }
     EXPECT_EQ(Recorder().References(), 2);
-    Export<WindowValueExport>("SetTaskBarProgressValue")(nullptr, 5);
+    value(nullptr, 5);
     static const ExpectedCall expected[] = {ProgressValue(HostWnd, 5, 100)};
     EXPECT_TRUE(CallsSinceLoad(expected));
 }
@@ -50,11 +52,15 @@ class BeforeLoadTest : public KelviraTest {
     }
 
     // The window that a value call for window 0 went to.
+    // The window that a value call for window 0 went to; INVALID_HANDLE_VALUE for no call.
     HWND WindowOfValueCallFor0() {
+        const auto value = Export<WindowValueExport>("SetTaskBarProgressValue");
         Recorder().ClearCalls();
-        Export<WindowValueExport>("SetTaskBarProgressValue")(nullptr, 1);
+        if (value != nullptr) {
+            value(nullptr, 1);
+        }
         const auto& calls = Recorder().Calls();
-        return calls.size() == 1 ? calls[0].window : reinterpret_cast<HWND>(-1);
+        return calls.size() == 1 ? calls[0].window : static_cast<HWND>(INVALID_HANDLE_VALUE);
     }
 };
 

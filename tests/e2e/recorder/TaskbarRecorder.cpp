@@ -185,7 +185,8 @@ LRESULT CALLBACK CloseMessageBox(int code, WPARAM wParam, LPARAM lParam) {
             // The message box's text control.
             GetDlgItemTextW(message->hwnd, 0xFFFF, text, 1024);
             Record("MessageBox " + Quoted(caption) + " " + Quoted(text) + LocationModule(text));
-            PostMessageW(message->hwnd, WM_COMMAND, IDOK, 0);
+            // Ended before it is ever shown: the box has its text, and nobody is to read it.
+            EndDialog(message->hwnd, IDOK);
         }
     }
     return CallNextHookEx(MessageBoxHook, code, wParam, lParam);

@@ -1,0 +1,96 @@
+// The comparison itself: every test of the DLL leans on it seeing each kind of difference.
+#include "CallCheck.h"
+
+#include <cstring>
+
+namespace {
+
+const HWND Host = reinterpret_cast<HWND>(0x10010);
+const HWND Other = reinterpret_cast<HWND>(0x10020);
+const WindowMap Windows = {nullptr, Host, Other};
+
+TaskbarCall Recorded(TaskbarMethod method, HWND window, ULONGLONG first, ULONGLONG second = 0) {
+    TaskbarCall call;
+    call.method = method;
+    call.window = window;
+    call.values = {first, second};
+    return call;
+}
+
+// `text` null stands for a null pointer.
+TaskbarCall RecordedTip(HWND window, const wchar_t* text) {
+    TaskbarCall call = Recorded(TaskbarMethod::SetThumbnailTooltip, window, 0);
+    if (text != nullptr) {
+        call.text = text;
+    }
+    return call;
+}
+
+THUMBBUTTON Button(const wchar_t* tip) {
+    THUMBBUTTON button;
+    std::memset(&button, 0, sizeof button);
+    button.dwMask = static_cast<THUMBBUTTONMASK>(THB_ICON | THB_TOOLTIP | THB_FLAGS);
+    wcscpy(button.szTip, tip);
+    return button;
+}
+
+struct CheckCase {
+    const char* name;
+    std::vector<TaskbarCall> actual;
+    std::vector<ExpectedCall> expected;
+    // Empty: the sequences must match. Otherwise a part of the failure message.
+    const char* message;
+};
+
+TEST(CallCheck, SeesEachKindOfDifference) {
+    static const THUMBBUTTON ExpectedButtons[] = {Button(L"ab")};
+    TaskbarCall buttons = Recorded(TaskbarMethod::ThumbBarAddButtons, Host, 1);
+    buttons.buttons = {Button(L"ab")};
+    TaskbarCall trailingByte = buttons;
+    trailingByte.buttons[0].szTip[5] = L'x'; // after the terminator: still a difference
+
+    const CheckCase cases[] = {
+        {"same",
+         {Recorded(TaskbarMethod::SetProgressValue, Host, 40, 100), RecordedTip(Other, L"")},
+         {ProgressValue(HostWnd, 40, 100), Tooltip(OtherWnd, L"")},
+         ""},
+        {"window",
+         {Recorded(TaskbarMethod::SetProgressValue, Other, 40, 100)},
+         {ProgressValue(HostWnd, 40, 100)},
+         "> 0   SetProgressValue(Host, 40, 100)  SetProgressValue(Other, 40, 100)"},
+        {"value",
+         {Recorded(TaskbarMethod::SetProgressValue, Host, ~0ull, 100)},
+         {ProgressValue(HostWnd, 40, 100)},
+         "SetProgressValue(Host, 0xFFFFFFFFFFFFFFFF, 100)"},
+        {"method",
+         {Recorded(TaskbarMethod::SetProgressState, Host, 40)},
+         {ProgressValue(HostWnd, 40, 100)},
+         "differ first at index 0"},
+        {"null text is not empty text",
+         {RecordedTip(Host, nullptr)},
+         {Tooltip(HostWnd, L"")},
+         "SetThumbnailTooltip(Host, L\"\")  SetThumbnailTooltip(Host, null)"},
+        {"one call more",
+         {RecordedTip(Host, L"a"), RecordedTip(Host, L"\u00E9")},
+         {Tooltip(HostWnd, L"a")},
+         "> 1   -"},
+        {"buttons", {buttons}, {AddButtons(HostWnd, ExpectedButtons)}, ""},
+        {"button byte after the tip",
+         {trailingByte},
+         {AddButtons(HostWnd, ExpectedButtons)},
+         "button 0 differs first at byte 26 (szTip)"},
+    };
+    for (const CheckCase& check : cases) {
+        SCOPED_TRACE(check.name);
+        const testing::AssertionResult result = CallsMatch(check.actual, check.expected, Windows);
+        if (*check.message == 0) {
+            EXPECT_TRUE(result);
+        } else {
+            EXPECT_FALSE(result);
+            EXPECT_NE(std::string(result.message()).find(check.message), std::string::npos)
+                << result.message();
+        }
+    }
+}
+
+} // namespace
