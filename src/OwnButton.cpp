@@ -9,6 +9,7 @@ namespace {
 void StopHiding() {
     if (HideTimerId != 0) {
         KillTimer(nullptr, HideTimerId);
+        // Not named again: the window manager may give the identifier to another timer.
         HideTimerId = 0;
     }
 }

@@ -1,4 +1,5 @@
-// Version gates, class-identifier and object creation, and text helpers shared by every module.
+// Version gates, class-identifier and object creation, text helpers, and the pieces that the
+// preview modes share.
 #pragma once
 
 #include <windows.h>
