@@ -8,12 +8,21 @@ MARGINS CopyMargins = {};
 HMODULE CopyDwmLib = nullptr;
 decltype(&DwmExtendFrameIntoClientArea) CopyExtendFrame = nullptr;
 
-// The copy timer was set on CopySourceWnd and not stopped since.
+// The copy timer was set on CopySourceWnd and not stopped since, under this identifier.
 static bool CopyTimerSet = false;
+static UINT_PTR CopyTimerId = PreviewTimerId;
 
 namespace {
 
 constexpr int PreviewLeft = -1000;
+
+// A thread timer's identifier is not named again once stopped: the window manager may give it to
+// another timer of the thread.
+void StopCopyTimer() {
+    KillTimer(CopySourceWnd, CopyTimerId);
+    CopyTimerId = PreviewTimerId;
+    CopyTimerSet = false;
+}
 
 // The reductions are the script's numbers, any 32-bit value: the size wraps as 32-bit arithmetic
 // does, where a signed overflow in C++ would be undefined.
@@ -38,10 +47,10 @@ KELVIRA_EXPORT void WINAPI TaskBarV10(HWND PreviewWnd, HWND SourceWnd, DWORD Use
                                       DWORD Glass, LONG HeightReduction, LONG WidthReduction,
                                       const MARGINS* Margins) {
     // The teardown names the recorded source window only: a timer left on an earlier one would
-    // go on ticking after it, into an unloaded library.
-    if (CopyTimerSet && SourceWnd != CopySourceWnd) {
-        KillTimer(CopySourceWnd, PreviewTimerId);
-        CopyTimerSet = false;
+    // go on ticking after it, into an unloaded library. A thread timer is never replaced, only
+    // joined by another.
+    if (CopyTimerSet && (SourceWnd != CopySourceWnd || CopySourceWnd == nullptr)) {
+        StopCopyTimer();
     }
     CopyPreviewWnd = PreviewWnd;
     CopySourceWnd = SourceWnd;
@@ -71,7 +80,8 @@ KELVIRA_EXPORT void WINAPI TaskBarV10(HWND PreviewWnd, HWND SourceWnd, DWORD Use
     }
     ShowWindow(CopyPreviewWnd, SW_SHOW);
     // The window manager raises the 1 ms to its 10 ms minimum: as often as it allows.
-    SetTimer(CopySourceWnd, PreviewTimerId, 1, CopyPreviewTick);
+    CopyTimerId = PreviewTimerName(CopySourceWnd,
+                                   SetTimer(CopySourceWnd, PreviewTimerId, 1, CopyPreviewTick));
     CopyTimerSet = true;
 }
 
@@ -84,8 +94,7 @@ void CALLBACK CopyPreviewTick(HWND, UINT, UINT_PTR, DWORD) {
 
 void StopCopyPreview() {
     if (IsVistaOrLater()) {
-        KillTimer(CopySourceWnd, PreviewTimerId);
-        CopyTimerSet = false;
+        StopCopyTimer();
     }
     ReleaseDwmapi(CopyDwmLib);
 }

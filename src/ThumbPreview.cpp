@@ -11,8 +11,9 @@ RECT ThumbDestRect = {};
 MARGINS ThumbMargins = {};
 bool ThumbGlass = false;
 
-// A glass tick is set on ThumbSourceWnd and has not run yet.
+// A glass tick is set on ThumbSourceWnd, under this identifier, and has not run yet.
 static bool GlassTickPending = false;
+static UINT_PTR GlassTimerId = PreviewTimerId;
 
 namespace {
 
@@ -29,7 +30,7 @@ void FillThumbnailPlace() {
 
 void StopGlassTick() {
     if (GlassTickPending) {
-        KillTimer(ThumbSourceWnd, PreviewTimerId);
+        KillTimer(ThumbSourceWnd, GlassTimerId);
         GlassTickPending = false;
     }
 }
@@ -49,8 +50,9 @@ DWM_THUMBNAIL_PROPERTIES ThumbnailProperties() {
 
 KELVIRA_EXPORT void WINAPI TaskBarV12(HWND PreviewWnd, HWND SourceWnd, DWORD Glass) {
     // The glass tick stops the timer on the recorded source window, so one pending on an
-    // earlier window would tick on every 30 ms, after the teardown too.
-    if (SourceWnd != ThumbSourceWnd) {
+    // earlier window would tick on every 30 ms, after the teardown too. A thread timer is never
+    // replaced, only joined by another.
+    if (SourceWnd != ThumbSourceWnd || ThumbSourceWnd == nullptr) {
         StopGlassTick();
     }
     ThumbPreviewWnd = PreviewWnd;
@@ -91,7 +93,8 @@ KELVIRA_EXPORT void WINAPI TaskBarV12(HWND PreviewWnd, HWND SourceWnd, DWORD Gla
     }
     // Once asked for, glass comes with every later set-up too.
     if (ThumbGlass) {
-        SetTimer(ThumbSourceWnd, PreviewTimerId, 30, ThumbPreviewTick);
+        GlassTimerId = PreviewTimerName(
+            ThumbSourceWnd, SetTimer(ThumbSourceWnd, PreviewTimerId, 30, ThumbPreviewTick));
         GlassTickPending = true;
     }
 }
@@ -102,7 +105,7 @@ void CALLBACK ThumbPreviewTick(HWND, UINT, UINT_PTR, DWORD) {
         ThumbExtendFrame(ThumbPreviewWnd, &ThumbMargins);
     }
     // A one-shot made of a periodic timer.
-    KillTimer(ThumbSourceWnd, PreviewTimerId);
+    KillTimer(ThumbSourceWnd, GlassTimerId);
     GlassTickPending = false;
 }
 

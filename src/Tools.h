@@ -46,6 +46,13 @@ template <typename Function> Function FindFunction(HMODULE module, const char* n
 // SetTimer replaces the earlier timer, whichever mode set it.
 constexpr UINT_PTR PreviewTimerId = 100500;
 
+// The identifier that stops a preview timer set on `window`: PreviewTimerId on a window. Without
+// one (a window argument of 0) SetTimer makes a thread timer under an identifier of the window
+// manager's choosing, and the one it returned is that timer's only name.
+inline UINT_PTR PreviewTimerName(HWND window, UINT_PTR setTimerResult) {
+    return window == nullptr && setTimerResult != 0 ? setTimerResult : PreviewTimerId;
+}
+
 inline LONG Width(const RECT& rect) {
     return rect.right - rect.left;
 }

@@ -70,6 +70,25 @@ TEST_F(TeardownTest, AfterTheTeardownNothingOfTheLibraryRunsAgain) {
     EXPECT_TRUE(CallsOf([] { winsim::AdvanceClock(1000); }).empty());
 }
 
+// A source window of 0 gets thread timers, under identifiers of the window manager's choosing:
+// the set-ups and the teardown stop them by those.
+TEST_F(TeardownTest, SourceWindowZeroLeavesNoTimerBehind) {
+    Copy(previewWnd, nullptr);
+    Copy(previewWnd, nullptr);
+    Thumb(secondPreviewWnd, nullptr);
+    Thumb(secondPreviewWnd, nullptr);
+    EXPECT_EQ(TimersOn(nullptr).size(), 2u);
+    winsim::AdvanceClock(35);
+    EXPECT_EQ(GlassTicks(), 1u);
+    EXPECT_EQ(TimersOn(nullptr).size(), 1u) << "the glass tick stops itself";
+    exports.TaskBarDestroy();
+    EXPECT_TRUE(winsim::Timers().empty());
+
+    Thumb(secondPreviewWnd, nullptr);
+    exports.TaskBarDestroy();
+    EXPECT_TRUE(winsim::Timers().empty()) << "a glass tick still pending";
+}
+
 TEST_F(TeardownTest, SecondTeardownGivesBackNothingMore) {
     StartEveryModeTwice();
     exports.TaskBarDestroy();
