@@ -152,4 +152,20 @@ TEST_F(PreviewWineTest, AfterTheTeardownAndUnloadNoTimerOfTheLibraryFires) {
     EXPECT_EQ(PumpMessages(1000, false), 0);
 }
 
+// A source window of 0 makes thread timers, whose identifiers the window manager chooses.
+TEST_F(PreviewWineTest, SourceWindowZeroLeavesNoTimerAfterTheTeardown) {
+    FramedWindow copyPreview(L"KelviraPreview", PreviewProc, {500, 40, 700, 200});
+    FramedWindow thumbPreview(L"KelviraPreview", PreviewProc, {500, 240, 700, 400});
+    Copy(copyPreview.Handle(), nullptr, 0);
+    Copy(copyPreview.Handle(), nullptr, 0);
+    Thumb(thumbPreview.Handle(), nullptr, 1);
+    Thumb(thumbPreview.Handle(), nullptr, 1);
+    EXPECT_GT(PumpMessages(100), 0) << "no tick came through the message loop";
+    Thumb(thumbPreview.Handle(), nullptr, 1);
+
+    Destroy();
+    Unload();
+    EXPECT_EQ(PumpMessages(1000, false), 0);
+}
+
 } // namespace
