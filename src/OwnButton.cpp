@@ -26,7 +26,7 @@ KELVIRA_EXPORT void WINAPI TaskBarV11(HWND OwnButtonWnd) {
     StopHiding();
     HideTimerId = SetTimer(nullptr, PreviewTimerId, 0, HideTick);
     const LONG style = GetWindowLongW(OwnButtonWnd, GWL_EXSTYLE);
-    SetWindowLongW(OwnButtonWnd, GWL_EXSTYLE, style | WS_EX_APPWINDOW);
+    SetWindowLongW(OwnButtonWnd, GWL_EXSTYLE, style | LONG{WS_EX_APPWINDOW});
 }
 
 // Hidden again on every tick, whatever showed it since; the period 0 becomes the window
