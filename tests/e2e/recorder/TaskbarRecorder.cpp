@@ -14,6 +14,10 @@
 // KELVIRA_TASKBAR_FAIL="<module>!<operation>" makes every such call fail with E_FAIL. The fatal
 // report that follows is a message box on the calling thread; it is recorded and closed, so
 // that the process can go on to its end without anyone at the screen.
+//
+// A crash of the process is recorded as "- Crash <code> at <module>" and ends it at once with the
+// exception code as its exit code, as Windows does; Wine would start its debugger instead, which
+// hangs when the crash comes during the host's exit.
 #include <windows.h>
 #include <shobjidl.h>
 
@@ -397,15 +401,34 @@ extern "C" __declspec(dllexport) HRESULT WINAPI
     return TheFactory.QueryInterface(iid, object);
 }
 
-// Never unloaded while an object lives: a client that still holds one must be able to release
-// it, even after COM has been shut down on its thread.
+// DllMain pins the module, so COM never unloads it; this is only the answer COM asks for.
 extern "C" __declspec(dllexport) HRESULT WINAPI DllCanUnloadNow() {
     return LiveObjects == 0 && ServerLocks == 0 ? S_OK : S_FALSE;
 }
 
+namespace {
+
+LONG WINAPI RecordCrash(EXCEPTION_POINTERS* exception) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lX",
+                  static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode));
+    Record(std::string("- Crash ") + code + " at " +
+           ModuleOf(exception->ExceptionRecord->ExceptionAddress));
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+} // namespace
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(instance);
+        // Kept until the process ends: the crash filter must outlive the last object, and
+        // crashes at the host's exit come after COM has let go of this module.
+        HMODULE pinned = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           reinterpret_cast<LPCWSTR>(&RecordCrash), &pinned);
+        SetUnhandledExceptionFilter(RecordCrash);
     }
     return TRUE;
 }
