@@ -9,7 +9,8 @@
 //
 // The calling module is the one that holds the call's return address, so the host's own taskbar
 // calls (Inno Setup 6.4 drives progress itself) stay apart from the library's. Windows are
-// written as their class name, so records compare across runs.
+// written as their class name and icons as their size, and the system's shared icons also by
+// name ("icon32x32:IDI_WARNING"), so records compare across runs.
 //
 // KELVIRA_TASKBAR_FAIL="<module>!<operation>" makes every such call fail with E_FAIL. The fatal
 // report that follows is a message box on the calling thread; it is recorded and closed, so
@@ -113,6 +114,21 @@ std::string Quoted(const wchar_t* text) {
     return "\"" + Utf8(text) + "\"";
 }
 
+// The handles that LoadIcon(0, ...) gives are shared for the process, so they are recognised.
+std::string SystemIconName(HICON icon) {
+    static const struct {
+        WORD id;
+        const char* name;
+    } names[] = {{32516, "IDI_INFORMATION"}, {32515, "IDI_WARNING"}, {32513, "IDI_ERROR"},
+                 {32514, "IDI_QUESTION"},    {32512, "IDI_APPLICATION"}, {32518, "IDI_SHIELD"}};
+    for (const auto& entry : names) {
+        if (LoadIconW(nullptr, MAKEINTRESOURCEW(entry.id)) == icon) {
+            return std::string(":") + entry.name;
+        }
+    }
+    return {};
+}
+
 std::string Icon(HICON icon) {
     if (icon == nullptr) {
         return "0";
@@ -131,7 +147,7 @@ std::string Icon(HICON icon) {
     }
     char size[32];
     std::snprintf(size, sizeof size, "icon%ldx%ld", bitmap.bmWidth, bitmap.bmHeight);
-    return size;
+    return size + SystemIconName(icon);
 }
 
 std::string Number(unsigned long long value) {
