@@ -9,6 +9,7 @@
 
 #include "Kelvira.iss"
 #include "Status.iss"
+#include "Buttons.iss"
 
 [Setup]
 AppName=Kelvira Demo
@@ -37,6 +38,7 @@ end;
 procedure InitializeWizard;
 begin
   StatusInitializeWizard;
+  ButtonsInitializeWizard;
 end;
 
 procedure CurStepChanged(CurStep: TSetupStep);
@@ -51,6 +53,7 @@ end;
 
 procedure DeinitializeSetup;
 begin
-  { Last: the host unloads Kelvira.dll right after this. }
+  { Last: the host unloads Kelvira.dll right after this, and the toolbar's window must have its
+    own window procedure back by then. }
   KelviraDestroy;
 end;

@@ -5,7 +5,7 @@
 ;
 ; Every wrapper writes one "Kelvira: <export>(<arguments>)" line to the setup log before it calls
 ; the export, so a log shows what the script asked for and, when a call ends the process, which
-; call that was.
+; call that was. KelviraAddButton logs after the call, with the index it got.
 
 #ifndef KelviraDll
   #define KelviraDll AddBackslash(ExtractFilePath(__PATHFILENAME__)) + "..\dist\x86\Kelvira.dll"
@@ -37,6 +37,17 @@ procedure SetTaskBarProgressState(Wnd: HWND; State: Integer);
   external 'SetTaskBarProgressState@files:Kelvira.dll stdcall';
 procedure SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
   external 'SetTaskBarProgressValue@files:Kelvira.dll stdcall';
+function TaskBarAddButton(Icon: THandle; Tip: PAnsiChar; ClickProc: Longword;
+  Background: Boolean): Integer;
+  external 'TaskBarAddButton@files:Kelvira.dll stdcall';
+procedure TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
+  external 'TaskBarButtonEnabled@files:Kelvira.dll stdcall';
+procedure TaskBarButtonToolTip(Index: Integer; Tip: PAnsiChar);
+  external 'TaskBarButtonToolTip@files:Kelvira.dll stdcall';
+procedure TaskBarButtonIcon(Index: Integer; Icon: THandle);
+  external 'TaskBarButtonIcon@files:Kelvira.dll stdcall';
+procedure TaskBarUpdateButtons(Wnd: HWND);
+  external 'TaskBarUpdateButtons@files:Kelvira.dll stdcall';
 
 function KelviraGetModuleHandle(Name: String): THandle;
   external 'GetModuleHandleW@kernel32.dll stdcall';
@@ -88,6 +99,14 @@ begin
     Result := Format('icon $%x', [Icon]);
 end;
 
+function KelviraBooleanText(Value: Boolean): String;
+begin
+  if Value then
+    Result := 'True'
+  else
+    Result := 'False';
+end;
+
 { Logs where the host put Kelvira.dll: it is loaded before the script's first line runs. }
 procedure KelviraLogLoaded;
 begin
@@ -127,6 +146,49 @@ procedure KelviraSetOverlayIcon(Wnd: HWND; Icon: THandle);
 begin
   KelviraLog(Format('SetTaskBarOverlayIcon(%s, %s)', [KelviraWndText(Wnd), KelviraIconText(Icon)]));
   SetTaskBarOverlayIcon(Wnd, Icon);
+end;
+
+{ Adds a button to the thumbnail toolbar and returns its index, 1 to 7, or 0 when none was added.
+  ClickProc comes from CreateCallback: a procedure with one Integer argument, the button's index.
+  Logged after the call, with the index: adding makes no taskbar call, so it cannot end the
+  process. }
+function KelviraAddButton(Icon: THandle; Tip: String; ClickProc: Longword;
+  Background: Boolean): Integer;
+var
+  ClickText: String;
+begin
+  Result := TaskBarAddButton(Icon, Tip, ClickProc, Background);
+  if ClickProc = 0 then
+    ClickText := '0'
+  else
+    ClickText := Format('callback $%x', [ClickProc]);
+  KelviraLog(Format('TaskBarAddButton(%s, ''%s'', %s, %s) = %d', [KelviraIconText(Icon), Tip,
+    ClickText, KelviraBooleanText(Background), Result]));
+end;
+
+{ Puts the added buttons on the taskbar button of Wnd, 0 for the host's application window. }
+procedure KelviraUpdateButtons(Wnd: HWND);
+begin
+  KelviraLog(Format('TaskBarUpdateButtons(%s)', [KelviraWndText(Wnd)]));
+  TaskBarUpdateButtons(Wnd);
+end;
+
+procedure KelviraButtonEnabled(Index: Integer; Enabled: Boolean);
+begin
+  KelviraLog(Format('TaskBarButtonEnabled(%d, %s)', [Index, KelviraBooleanText(Enabled)]));
+  TaskBarButtonEnabled(Index, Enabled);
+end;
+
+procedure KelviraButtonToolTip(Index: Integer; Tip: String);
+begin
+  KelviraLog(Format('TaskBarButtonToolTip(%d, ''%s'')', [Index, Tip]));
+  TaskBarButtonToolTip(Index, Tip);
+end;
+
+procedure KelviraButtonIcon(Index: Integer; Icon: THandle);
+begin
+  KelviraLog(Format('TaskBarButtonIcon(%d, %s)', [Index, KelviraIconText(Icon)]));
+  TaskBarButtonIcon(Index, Icon);
 end;
 
 { Call from DeinitializeSetup: it hands back to the host whatever Kelvira has put on its windows,
