@@ -6,7 +6,11 @@
 #                                       and again with the recording one; OWNER is the class of
 #                                       the window that owns the taskbar button in that host
 #   e2e.sh status VERSION               fixed status calls, compared with what was recorded
-#   e2e.sh fatal VERSION OPERATION      the recorder fails OPERATION: exit code 229 and the report
+#   e2e.sh clicks VERSION OWNER         the demo installer, with the recorder clicking the demo's
+#                                       toolbar buttons as the shell does
+#   e2e.sh fatal VERSION OPERATION [OWNER]
+#                                       the recorder fails OPERATION (OPERATION#N: only its N-th
+#                                       call): exit code 229 and the report
 #   e2e.sh load-failure VERSION         the recorder fails HrInit: the host's load of the DLL fails
 #
 # Environment (set by CMakeLists.txt): KELVIRA_ROOT, E2E_WORK (a folder of the build),
@@ -23,7 +27,11 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 plain_prefix="$E2E_WORK/wineprefix"
 recorder_prefix="$E2E_WORK/recorder-wineprefix"
-unset KELVIRA_TASKBAR_FAIL KELVIRA_TASKBAR_LOG
+unset KELVIRA_TASKBAR_FAIL KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_CLICKS
+# The button ids the recorder clicks in the demo, for expected/toolbar-*.txt: say hello, lock,
+# unlock, say hello.
+demo_clicks="0 1 2 0"
+clicks=
 
 shown=
 fail() {
@@ -49,6 +57,18 @@ kelvira_calls() {
 
 # Only the taskbar operations, no reference counting.
 kelvira_operations() { kelvira_calls "$1" | grep -v -E '^(AddRef|Release|HrInit|MessageBox)( |$)' || true; }
+
+# The toolbar part of a record, with the recorder's clicks and where the window procedure of
+# the toolbar's window pointed when Kelvira.dll let go of the object.
+toolbar_records() {
+  sed -n -e 's/^Kelvira\.dll \(ThumbBar\)/\1/p' -e '/^- Posted click /p' -e '/^- Window procedure /p' \
+    -e '/^MessageBox /p' "$1" | sed 's/ at [0-9A-F]\{8\}" in / at XXXXXXXX" in /'
+}
+
+# The script's toolbar calls and clicks.
+toolbar_script_lines() {
+  script_lines "$1" | grep -E '^(TaskBarAddButton|TaskBarUpdateButtons|TaskBarButton[A-Za-z]*)\(|^click ' || true
+}
 
 # expect_sequence LINES PATTERNS: every line matches the next extended regular expression of the
 # PATTERNS file, in order and with none left over; a pattern written "* regex" matches any number
@@ -81,6 +101,25 @@ expect_same() { # EXPECTED ACTUAL WHAT
   diff -u "$1" "$2" >&2 || fail "$3 differ from $1"
 }
 
+# expected_log PATTERNS: PATTERNS with the owner of the taskbar button filled in as the script
+# logs it: window 0 where the host's application window owns it.
+expected_log() {
+  if [ "$owner" = TApplication ]; then
+    _wnd=0 _owner_text='host application window \\(Wnd 0\\)'
+  else
+    _wnd=$owner _owner_text=$owner
+  fi
+  sed -e "s/@WND@/$_wnd/g" -e "s/@OWNER@/$_owner_text/g" "$1"
+}
+
+# expected_records RECORDS: an expected record with the owner's class filled in.
+expected_records() { sed "s/@OWNER@/$owner/g" "$1"; }
+
+expect_destroy_at_deinit() { # LOG
+  tr -d '\r' <"$1" | sed -n '/Deinitializing Setup\./,$p' | grep -q 'Kelvira: TaskBarDestroy$' ||
+    fail "TaskBarDestroy was not called in DeinitializeSetup"
+}
+
 fresh_work() {
   work="$E2E_WORK/$1"
   rm -rf "$work"
@@ -111,7 +150,8 @@ install_plain() {
 }
 
 # install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt;
-# FAILING is an operation of Kelvira.dll's that the recorder is to fail.
+# FAILING is an operation of Kelvira.dll's that the recorder is to fail, $clicks the button ids
+# it is to click.
 install_recorded() {
   rm -f "$work/$2.txt"
   rc=0
@@ -120,6 +160,7 @@ install_recorded() {
     KELVIRA_TASKBAR_LOG="$(winpath "$work/$2.txt")"
     export KELVIRA_TASKBAR_LOG
     if [ -n "${3:-}" ]; then export KELVIRA_TASKBAR_FAIL="Kelvira.dll!$3"; fi
+    if [ -n "$clicks" ]; then export KELVIRA_TASKBAR_CLICKS="$clicks"; fi
     inno_install "$1" "$work/$2.log" "$work/$2-app"
   ) >"$work/$2.out" 2>&1 || rc=$?
   touch "$work/$2.txt"
@@ -169,19 +210,12 @@ case_demo() {
   [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc"
   [ -f "$work/setup-app/ReadMe.txt" ] || fail "the demo installed no ReadMe.txt"
   common_log_checks "$log"
-  if [ "$owner" = TApplication ]; then
-    wnd=0 owner_text='host application window \\(Wnd 0\\)'
-  else
-    wnd=$owner owner_text=$owner
-  fi
-  sed -e "s/@WND@/$wnd/g" -e "s/@OWNER@/$owner_text/g" "$here/expected/demo-log.txt" \
-    >"$work/expected-log.txt"
+  expected_log "$here/expected/demo-log.txt" >"$work/expected-log.txt"
   script_lines "$log" >"$work/script.txt"
   shown="$work/script.txt"
   expect_sequence "$work/script.txt" "$work/expected-log.txt" >&2 ||
     fail "the demo's Kelvira calls are not those of $here/expected/demo-log.txt"
-  tr -d '\r' <"$log" | sed -n '/Deinitializing Setup\./,$p' | grep -q 'Kelvira: TaskBarDestroy$' ||
-    fail "TaskBarDestroy was not called in DeinitializeSetup"
+  expect_destroy_at_deinit "$log"
   ok "Inno Setup $version: the demo installed with Wine's taskbar list, calls in order"
 
   # The recording taskbar list: the calls arrive, with the script's arguments, at the window that
@@ -231,30 +265,81 @@ case_status() {
   ok "Inno Setup $version: the status calls reached the taskbar list as expected"
 }
 
+# The demo's toolbar with the shell's clicks: each click procedure runs in the host, in order,
+# and its changes reach the taskbar list; the window still works after the subclassing, and has
+# its own procedure back before the host unloads the DLL.
+case_clicks() {
+  version=$1 owner=$2
+  fresh_work "clicks-$version"
+  compile "$KELVIRA_ROOT/demo/Demo.iss" KelviraDemo
+  clicks=$demo_clicks
+  install_recorded "$work/KelviraDemo.exe" recorded
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
+  [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc after the clicks"
+  common_log_checks "$work/recorded.log"
+  [ -f "$work/recorded-app/ReadMe.txt" ] || fail "the demo installed no ReadMe.txt"
+
+  expected_log "$here/expected/toolbar-log.txt" >"$work/expected-log.txt"
+  toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
+  shown="$work/toolbar.txt"
+  expect_sequence "$work/toolbar.txt" "$work/expected-log.txt" >&2 ||
+    fail "the clicks did not run the click procedures of $here/expected/toolbar-log.txt"
+  expect_destroy_at_deinit "$work/recorded.log"
+  [ "$(script_lines "$work/recorded.log" | tail -n 1)" = TaskBarDestroy ] ||
+    fail "the script called Kelvira after TaskBarDestroy"
+
+  shown="$work/recorded.txt"
+  expected_records "$here/expected/toolbar-calls.txt" >"$work/expected.txt"
+  toolbar_records "$work/recorded.txt" >"$work/calls.txt"
+  expect_same "$work/expected.txt" "$work/calls.txt" "the recorded toolbar calls"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: clicks on the toolbar of $owner ran the script's procedures"
+}
+
 case_fatal() {
-  version=$1 operation=$2
+  version=$1 operation=$2 owner=${3:-}
+  # The export whose call fails; the toolbar's failures in the demo, clicked, the others in the
+  # status installer.
   case "$operation" in
     SetProgressValue) export_name=SetTaskBarProgressValue ;;
     SetProgressState) export_name=SetTaskBarProgressState ;;
     SetThumbnailTooltip) export_name=SetTaskBarToolTip ;;
     SetOverlayIcon) export_name=SetTaskBarOverlayIcon ;;
+    ThumbBarAddButtons) export_name=TaskBarUpdateButtons ;;
+    # The first update comes from the script's start, the second from the first click's
+    # procedure, inside the window procedure.
+    'ThumbBarUpdateButtons#2') export_name=TaskBarButtonToolTip ;;
     *) fail "no export calls $operation" ;;
   esac
-  fresh_work "fatal-$operation-$version"
-  compile "$here/installers/StatusCalls.iss" StatusCalls
-  install_recorded "$work/StatusCalls.exe" recorded "$operation"
+  name=${operation%%#*} nth=1
+  case "$operation" in *'#'*) nth=${operation#*#} ;; esac
+  fresh_work "fatal-$name-$nth-$version"
+  case "$name" in
+    ThumbBar*)
+      [ -n "$owner" ] || fail "$operation needs the owner of the taskbar button"
+      compile "$KELVIRA_ROOT/demo/Demo.iss" KelviraDemo
+      setup="$work/KelviraDemo.exe" clicks=$demo_clicks records=toolbar_records
+      expected_records "$here/expected/toolbar-calls.txt" >"$work/run.txt"
+      ;;
+    *)
+      compile "$here/installers/StatusCalls.iss" StatusCalls
+      setup="$work/StatusCalls.exe" records=kelvira_calls
+      cp "$here/expected/status-calls.txt" "$work/run.txt"
+      ;;
+  esac
+  install_recorded "$setup" recorded "$operation"
   shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
   [ "$rc" -eq 229 ] || fail "the installer exited with $rc, not 229"
 
   # Up to the failed call as in a run without failure; then the report, naming Kelvira's code.
-  awk -v op="$operation" '
-    index($0, op " ") == 1 { print $0 " = 0x80004005"; exit }
-    { print }' "$here/expected/status-calls.txt" >"$work/expected.txt"
+  awk -v op="$name" -v nth="$nth" '
+    index($0, op " ") == 1 && ++seen == nth { print $0 " = 0x80004005"; exit }
+    { print }' "$work/run.txt" >"$work/expected.txt"
   echo 'MessageBox "Error" "Runtime error 229 at XXXXXXXX" in Kelvira.dll' >>"$work/expected.txt"
-  kelvira_calls "$work/recorded.txt" >"$work/calls.txt"
+  $records "$work/recorded.txt" >"$work/calls.txt"
   head -n "$(wc -l <"$work/expected.txt")" "$work/calls.txt" >"$work/head.txt"
   expect_same "$work/expected.txt" "$work/head.txt" "the recorded calls up to the report"
-  after=$(tail -n "+$(($(wc -l <"$work/expected.txt") + 1))" "$work/calls.txt" | grep -v '^Release ' || true)
+  after=$(kelvira_calls "$work/recorded.txt" | sed '1,/^MessageBox /d' | grep -v '^Release ' || true)
   [ -z "$after" ] || fail "Kelvira.dll went on after the report: $after"
 
   # The export never returned: the script's last call is the one that failed.
@@ -265,6 +350,14 @@ case_fatal() {
   esac
   if script_lines "$work/recorded.log" | grep -q '^TaskBarDestroy$'; then
     fail "TaskBarDestroy ran after the fatal report"
+  fi
+  # Up to there the toolbar calls and clicks of a run without failure.
+  if [ "$records" = toolbar_records ]; then
+    toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
+    expected_log "$here/expected/toolbar-log.txt" | head -n "$(wc -l <"$work/toolbar.txt")" \
+      >"$work/expected-log.txt"
+    expect_sequence "$work/toolbar.txt" "$work/expected-log.txt" >&2 ||
+      fail "the script's toolbar calls before the report are not those of a run without failure"
   fi
   ok "Inno Setup $version: a failed $operation ended the installer with 229 after the report"
 }
@@ -298,6 +391,7 @@ case "$command" in
   prepare) case_prepare ;;
   demo) case_demo "$@" ;;
   status) case_status "$@" ;;
+  clicks) case_clicks "$@" ;;
   fatal) case_fatal "$@" ;;
   load-failure) case_load_failure "$@" ;;
   *) fail "unknown case $command" ;;

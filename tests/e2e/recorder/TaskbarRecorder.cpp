@@ -12,9 +12,16 @@
 // written as their class name and icons as their size, and the system's shared icons also by
 // name ("icon32x32:IDI_WARNING"), so records compare across runs.
 //
-// KELVIRA_TASKBAR_FAIL="<module>!<operation>" makes every such call fail with E_FAIL. The fatal
-// report that follows is a message box on the calling thread; it is recorded and closed, so
-// that the process can go on to its end without anyone at the screen.
+// KELVIRA_TASKBAR_FAIL="<module>!<operation>" makes every such call fail with E_FAIL, and
+// "<module>!<operation>#<n>" only the n-th one. The fatal report that follows is a message box
+// on the calling thread; it is recorded and closed, so that the process can go on to its end
+// without anyone at the screen.
+//
+// KELVIRA_TASKBAR_CLICKS="<id> <id> ..." plays the user: after a successful ThumbBarAddButtons
+// it posts one click notification per id to the toolbar's window, as the shell does when a
+// button is clicked, so they arrive through the host's message loop once the call has returned.
+// When the object is destroyed, the window procedure of that window is recorded by the module
+// it lies in: a library must have put the window's own procedure back by then.
 //
 // A crash of the process is recorded as "- Crash <code> at <module>" and ends it at once with the
 // exception code as its exit code, as Windows does; Wine would start its debugger instead, which
@@ -221,12 +228,24 @@ void ExpectMessageBox() {
     }
 }
 
-HRESULT Answer(const std::string& caller, const char* operation, const std::string& arguments) {
-    HRESULT result = S_OK;
-    const std::string failing = Utf8(Environment(L"KELVIRA_TASKBAR_FAIL").c_str());
-    if (!failing.empty() && _stricmp(failing.c_str(), (caller + "!" + operation).c_str()) == 0) {
-        result = E_FAIL;
+// Whether this call is the one that KELVIRA_TASKBAR_FAIL names.
+bool Failing(const std::string& call) {
+    static unsigned long matches = 0;
+    std::string failing = Utf8(Environment(L"KELVIRA_TASKBAR_FAIL").c_str());
+    unsigned long nth = 0; // every one
+    const size_t hash = failing.find('#');
+    if (hash != std::string::npos) {
+        nth = std::strtoul(failing.c_str() + hash + 1, nullptr, 10);
+        failing.resize(hash);
     }
+    if (failing.empty() || _stricmp(failing.c_str(), call.c_str()) != 0) {
+        return false;
+    }
+    return nth == 0 || ++matches == nth;
+}
+
+HRESULT Answer(const std::string& caller, const char* operation, const std::string& arguments) {
+    const HRESULT result = Failing(caller + "!" + operation) ? E_FAIL : S_OK;
     std::string line = caller + " " + operation + arguments;
     if (FAILED(result)) {
         char code[24];
@@ -238,6 +257,24 @@ HRESULT Answer(const std::string& caller, const char* operation, const std::stri
     return result;
 }
 
+// Posted, not sent: the shell's clicks reach the window through its queue, never inside the
+// call that made the toolbar.
+void PostClicks(HWND window) {
+    const std::string clicks = Utf8(Environment(L"KELVIRA_TASKBAR_CLICKS").c_str());
+    const char* next = clicks.c_str();
+    for (;;) {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(next, &end, 10);
+        if (end == next) {
+            break;
+        }
+        next = end;
+        const BOOL posted =
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), THBN_CLICKED), 0);
+        Record("- Posted click " + Number(id) + " to " + Window(window) + (posted ? "" : " failed"));
+    }
+}
+
 #define CALLER ModuleOf(__builtin_return_address(0))
 
 class Recorder final : public ITaskbarList4 {
@@ -245,6 +282,14 @@ class Recorder final : public ITaskbarList4 {
     Recorder() { InterlockedIncrement(&LiveObjects); }
     ~Recorder() {
         Record("- Destroyed");
+        if (toolbarWindow_ != nullptr) {
+            const auto procedure =
+                reinterpret_cast<const void*>(GetWindowLongPtrW(toolbarWindow_, GWLP_WNDPROC));
+            const std::string module = procedure != nullptr ? ModuleOf(procedure) : "?";
+            // The host's own procedures may be stubs in memory of their own, as VCL's are.
+            Record("- Window procedure of " + Window(toolbarWindow_) + " " +
+                   (module == "?" ? "outside every module" : "in " + module));
+        }
         InterlockedDecrement(&LiveObjects);
     }
 
@@ -317,8 +362,14 @@ class Recorder final : public ITaskbarList4 {
     }
     HRESULT STDMETHODCALLTYPE ThumbBarAddButtons(HWND window, UINT count,
                                                  LPTHUMBBUTTON buttons) override {
-        return Answer(CALLER, "ThumbBarAddButtons",
-                      " " + Window(window) + " " + Number(count) + Buttons(count, buttons));
+        const HRESULT result = Answer(CALLER, "ThumbBarAddButtons",
+                                      " " + Window(window) + " " + Number(count) +
+                                          Buttons(count, buttons));
+        if (SUCCEEDED(result)) {
+            toolbarWindow_ = window;
+            PostClicks(window);
+        }
+        return result;
     }
     HRESULT STDMETHODCALLTYPE ThumbBarUpdateButtons(HWND window, UINT count,
                                                     LPTHUMBBUTTON buttons) override {
@@ -353,6 +404,7 @@ class Recorder final : public ITaskbarList4 {
 
   private:
     LONG references_ = 0;
+    HWND toolbarWindow_ = nullptr;
 };
 
 class Factory final : public IClassFactory {
