@@ -16,6 +16,12 @@
 Source: "{#KelviraDll}"; Flags: dontcopy
 
 [Code]
+type
+  { Glass margins of TaskBarV10, in pixels. }
+  TMargins = record
+    Left, Right, Top, Bottom: Integer;
+  end;
+
 const
   TBPF_NOPROGRESS = 0;
   TBPF_INDETERMINATE = 1;
@@ -48,6 +54,13 @@ procedure TaskBarButtonIcon(Index: Integer; Icon: THandle);
   external 'TaskBarButtonIcon@files:Kelvira.dll stdcall';
 procedure TaskBarUpdateButtons(Wnd: HWND);
   external 'TaskBarUpdateButtons@files:Kelvira.dll stdcall';
+procedure TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
+  HeightReduction, WidthReduction: Integer; var Margins: TMargins);
+  external 'TaskBarV10@files:Kelvira.dll stdcall';
+procedure TaskBarV11(OwnButtonWnd: HWND);
+  external 'TaskBarV11@files:Kelvira.dll stdcall';
+procedure TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
+  external 'TaskBarV12@files:Kelvira.dll stdcall';
 
 function KelviraGetModuleHandle(Name: String): THandle;
   external 'GetModuleHandleW@kernel32.dll stdcall';
@@ -189,6 +202,34 @@ procedure KelviraButtonIcon(Index: Integer; Icon: THandle);
 begin
   KelviraLog(Format('TaskBarButtonIcon(%d, %s)', [Index, KelviraIconText(Icon)]));
   TaskBarButtonIcon(Index, Icon);
+end;
+
+{ Copies SourceWnd's client area into PreviewWnd, moved to x -1000, on every timer tick. The
+  preview is usually a form of the script's own, and the source the wizard. }
+procedure KelviraCopyPreview(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
+  HeightReduction, WidthReduction: Integer; Margins: TMargins);
+begin
+  KelviraLog(Format('TaskBarV10(%s, %s, %s, %s, %d, %d, (%d, %d, %d, %d))', [KelviraWndText(PreviewWnd),
+    KelviraWndText(SourceWnd), KelviraBooleanText(UseWindowDC), KelviraBooleanText(Glass),
+    HeightReduction, WidthReduction, Margins.Left, Margins.Right, Margins.Top, Margins.Bottom]));
+  TaskBarV10(PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction, WidthReduction, Margins);
+end;
+
+{ Gives Wnd a taskbar button of its own and keeps the host's application window hidden from
+  then on, through the message loop. }
+procedure KelviraOwnButton(Wnd: HWND);
+begin
+  KelviraLog(Format('TaskBarV11(%s)', [KelviraWndText(Wnd)]));
+  TaskBarV11(Wnd);
+end;
+
+{ Has the desktop composition service draw SourceWnd into PreviewWnd, which sits just past the
+  screen's bottom-left corner. }
+procedure KelviraThumbPreview(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
+begin
+  KelviraLog(Format('TaskBarV12(%s, %s, %s)', [KelviraWndText(PreviewWnd), KelviraWndText(SourceWnd),
+    KelviraBooleanText(Glass)]));
+  TaskBarV12(PreviewWnd, SourceWnd, Glass);
 end;
 
 { Call from DeinitializeSetup: it hands back to the host whatever Kelvira has put on its windows,

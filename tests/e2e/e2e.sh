@@ -12,6 +12,8 @@
 #                                       the recorder fails OPERATION (OPERATION#N: only its N-th
 #                                       call): exit code 229 and the report
 #   e2e.sh load-failure VERSION         the recorder fails HrInit: the host's load of the DLL fails
+#   e2e.sh preview VERSION MODE         installers/PreviewModes.iss in MODE (CopyPreview, OwnButton,
+#                                       ThumbPreview): where the windows are, and a clean end
 #
 # Environment (set by CMakeLists.txt): KELVIRA_ROOT, E2E_WORK (a folder of the build),
 # KELVIRA_DLL and RECORDER_DLL (the built DLLs).
@@ -126,10 +128,12 @@ fresh_work() {
   mkdir -p "$work"
 }
 
-compile() { # SCRIPT NAME
+compile() { # SCRIPT NAME [ISCC options]
   (
     export KELVIRA_WINEPREFIX="$plain_prefix"
-    inno_compile "$version" "$1" "$work" "$2" "/DKelviraDll=$(winpath "$KELVIRA_DLL")"
+    _script=$1 _name=$2
+    shift 2
+    inno_compile "$version" "$_script" "$work" "$_name" "/DKelviraDll=$(winpath "$KELVIRA_DLL")" "$@"
   ) >"$work/compile.txt" 2>&1 || {
     shown="$work/compile.txt"
     fail "ISCC $version could not compile $1"
@@ -385,6 +389,41 @@ case_load_failure() {
   ok "Inno Setup $version: a failed HrInit failed the load (exit $rc), references given back"
 }
 
+# A preview mode of PreviewModes.iss in the host, with Wine's own taskbar list: the log lines of
+# its windows, and the installer's clean end after TaskBarDestroy.
+case_preview() {
+  version=$1 mode=$2
+  fresh_work "preview-$mode-$version"
+  compile "$here/installers/PreviewModes.iss" PreviewModes "/DMode=$mode"
+  install_plain "$work/PreviewModes.exe" setup
+  log="$work/setup.log"
+  shown="$work/setup.out $log"
+  [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
+  common_log_checks "$log"
+  expect_destroy_at_deinit "$log"
+  script_lines "$log" | grep -v '^Kelvira\.dll loaded at ' >"$work/script.txt"
+  shown="$work/script.txt"
+
+  # The expected lines follow from the wizard's size, the screen's height and the wizard's
+  # extended style before the call, as the host logged them.
+  set -- $(sed -n 's/^wizard \([0-9]*\) x \([0-9]*\), screen height \([0-9]*\)$/\1 \2 \3/p' "$work/script.txt")
+  [ $# -eq 3 ] || fail "no wizard size in the log"
+  w=$1 h=$2 screen=$3
+  style=$(sed -n 's/^exstyle TWizardForm \$\([0-9A-F]*\)$/\1/p' "$work/script.txt" | head -n 1)
+  style=${style:-0}
+  [ $((0x$style & 0x40000)) -eq 0 ] ||
+    fail "the wizard has WS_EX_APPWINDOW before TaskBarV11 in this host: nothing to show"
+  sed -e "s/@W@/$w/g" -e "s/@H@/$h/g" -e "s/@S@/$screen/g" \
+    -e "s/@W+10@/$((w + 10))/g" -e "s/@H+10@/$((h + 10))/g" \
+    -e "s/@W-9@/$((w - 9))/g" -e "s/@H-7@/$((h - 7))/g" \
+    -e "s/@-(W+4)@/$((-(w + 4)))/g" -e "s/@S-3@/$((screen - 3))/g" \
+    -e "s/@STYLE@/$(printf '%X' $((0x$style)))/g" \
+    -e "s/@STYLE|APPWINDOW@/$(printf '%X' $((0x$style | 0x40000)))/g" \
+    "$here/expected/preview-$mode.txt" >"$work/expected.txt"
+  expect_same "$work/expected.txt" "$work/script.txt" "the preview's windows"
+  ok "Inno Setup $version: $mode placed and kept the windows as expected, and the installer ended cleanly"
+}
+
 command=${1:?case}
 shift
 case "$command" in
@@ -394,5 +433,6 @@ case "$command" in
   clicks) case_clicks "$@" ;;
   fatal) case_fatal "$@" ;;
   load-failure) case_load_failure "$@" ;;
+  preview) case_preview "$@" ;;
   *) fail "unknown case $command" ;;
 esac

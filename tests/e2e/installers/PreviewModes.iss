@@ -1,0 +1,180 @@
+; One preview mode of Kelvira.dll in a real installer, chosen with /DMode=CopyPreview, OwnButton
+; or ThumbPreview. The script logs what the windows look like after each call, as facts that
+; e2e.sh checks against the host's own window sizes:
+;
+;   wizard <W> x <H>, screen height <S>
+;   rect <class> <left> <top> <width> <height>       a window's outer rectangle
+;   exstyle <class> $<style>                          a window's extended style
+;   visible <class> True|False
+;
+; The library's timers tick through the message loop of the host's thread. The script runs that
+; loop itself (KelviraPump) until a thread timer of its own, started after the library's and with
+; the same 10 ms period, has ticked a few times: by then every timer of the library has been due
+; more than once, without the script counting on how long that takes.
+
+#ifndef Mode
+  #define Mode "CopyPreview"
+#endif
+
+#include AddBackslash(SourcePath) + "..\..\..\demo\Kelvira.iss"
+
+[Setup]
+AppName=Kelvira Preview Modes
+AppVersion=1.0
+DefaultDirName={%TEMP}\KelviraPreviewModes
+DisableProgramGroupPage=yes
+PrivilegesRequired=lowest
+Uninstallable=no
+OutputBaseFilename=PreviewModes
+Compression=none
+
+[Code]
+type
+  TMsg = record
+    Wnd: HWND;
+    Message: Cardinal;
+    WParam, LParam: Longint;
+    Time: Cardinal;
+    X, Y: Integer;
+  end;
+
+const
+  SM_CYSCREEN = 1;
+  SW_SHOWNA = 8;
+
+function GetWindowRect(Wnd: HWND; var Rect: TRect): BOOL;
+  external 'GetWindowRect@user32.dll stdcall';
+function IsWindowVisible(Wnd: HWND): Boolean;
+  external 'IsWindowVisible@user32.dll stdcall';
+function ShowWindow(Wnd: HWND; Command: Integer): BOOL;
+  external 'ShowWindow@user32.dll stdcall';
+function GetSystemMetrics(Index: Integer): Integer;
+  external 'GetSystemMetrics@user32.dll stdcall';
+function SetTimer(Wnd: HWND; Id, Elapse, TimerProc: Longword): Longword;
+  external 'SetTimer@user32.dll stdcall';
+function KillTimer(Wnd: HWND; Id: Longword): BOOL;
+  external 'KillTimer@user32.dll stdcall';
+function GetMessage(var Msg: TMsg; Wnd: HWND; First, Last: Cardinal): Integer;
+  external 'GetMessageW@user32.dll stdcall';
+function TranslateMessage(var Msg: TMsg): BOOL;
+  external 'TranslateMessage@user32.dll stdcall';
+function DispatchMessage(var Msg: TMsg): Longint;
+  external 'DispatchMessageW@user32.dll stdcall';
+
+var
+  Preview: TSetupForm;
+  PumpTicks: Integer;
+
+procedure PumpTick(Wnd: HWND; Message, Id, Time: Longword);
+begin
+  PumpTicks := PumpTicks + 1;
+end;
+
+{ Runs the thread's message loop until a 10 ms timer started now has ticked three times. }
+procedure KelviraPump;
+var
+  Timer: Longword;
+  Msg: TMsg;
+begin
+  PumpTicks := 0;
+  Timer := SetTimer(0, 0, 10, CreateCallback(@PumpTick));
+  while (PumpTicks < 3) and (GetMessage(Msg, 0, 0, 0) > 0) do begin
+    TranslateMessage(Msg);
+    DispatchMessage(Msg);
+  end;
+  KillTimer(0, Timer);
+end;
+
+procedure LogRect(Wnd: HWND);
+var
+  Rect: TRect;
+begin
+  GetWindowRect(Wnd, Rect);
+  KelviraLog(Format('rect %s %d %d %d %d', [KelviraWndText(Wnd), Rect.Left, Rect.Top,
+    Rect.Right - Rect.Left, Rect.Bottom - Rect.Top]));
+end;
+
+procedure LogExStyle(Wnd: HWND);
+begin
+  KelviraLog(Format('exstyle %s $%x', [KelviraWndText(Wnd), KelviraGetWindowLong(Wnd, GWL_EXSTYLE)]));
+end;
+
+procedure LogVisible(Wnd: HWND);
+begin
+  KelviraLog(Format('visible %s %s', [KelviraWndText(Wnd), KelviraBooleanText(IsWindowVisible(Wnd))]));
+end;
+
+function InitializeSetup: Boolean;
+begin
+  KelviraLogLoaded;
+  Result := True;
+end;
+
+procedure InitializeWizard;
+var
+  Rect: TRect;
+  Margins: TMargins;
+  Wizard, App: HWND;
+begin
+  Wizard := WizardForm.Handle;
+  GetWindowRect(Wizard, Rect);
+  KelviraLog(Format('wizard %d x %d, screen height %d', [Rect.Right - Rect.Left,
+    Rect.Bottom - Rect.Top, GetSystemMetrics(SM_CYSCREEN)]));
+#if Mode == "CopyPreview"
+  Preview := CreateCustomForm;
+  Margins.Left := 1;
+  Margins.Right := 2;
+  Margins.Top := 3;
+  Margins.Bottom := 4;
+  { The reductions apply only to the exact sizing, height first. }
+  KelviraCopyPreview(Preview.Handle, Wizard, False, False, 7, 9, Margins);
+  LogRect(Preview.Handle);
+  LogVisible(Preview.Handle);
+  KelviraCopyPreview(Preview.Handle, Wizard, True, True, 7, 9, Margins);
+  LogRect(Preview.Handle);
+  KelviraPump;
+  LogRect(Preview.Handle);
+#elif Mode == "ThumbPreview"
+  Preview := CreateCustomForm;
+  KelviraThumbPreview(Preview.Handle, Wizard, False);
+  LogRect(Preview.Handle);
+  LogVisible(Preview.Handle);
+  { With glass, a tick paints the preview once. }
+  KelviraThumbPreview(Preview.Handle, Wizard, True);
+  LogRect(Preview.Handle);
+  KelviraPump;
+  LogRect(Preview.Handle);
+#elif Mode == "OwnButton"
+  App := FindWindowByClassName('TApplication');
+  LogExStyle(Wizard);
+  LogVisible(App);
+  KelviraOwnButton(Wizard);
+  LogExStyle(Wizard);
+#else
+  #error Unknown Mode
+#endif
+end;
+
+procedure CurStepChanged(CurStep: TSetupStep);
+begin
+#if Mode == "OwnButton"
+  if CurStep = ssPostInstall then begin
+    KelviraPump;
+    LogVisible(FindWindowByClassName('TApplication'));
+  end;
+#endif
+end;
+
+procedure DeinitializeSetup;
+var
+  App: HWND;
+begin
+  KelviraDestroy;
+#if Mode == "OwnButton"
+  { After the teardown nothing hides the application window again. }
+  App := FindWindowByClassName('TApplication');
+  ShowWindow(App, SW_SHOWNA);
+  KelviraPump;
+  LogVisible(App);
+#endif
+end;
