@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, GateTest,
 
 struct LookupCase {
     const char* name;
-    std::vector<winsim::WindowSpec> windows;
+    std::vector<winsim::NewWindow> windows;
     int expected; // index into windows, or -1 for none
 };
 
@@ -118,8 +118,8 @@ class HostLookupTest : public CoreTest, public testing::WithParamInterface<Looku
 
 TEST_P(HostLookupTest, TakesTheLastExactMatchOfThisProcess) {
     std::vector<HWND> handles;
-    for (const winsim::WindowSpec& spec : GetParam().windows) {
-        handles.push_back(winsim::AddWindow(spec));
+    for (const winsim::NewWindow& window : GetParam().windows) {
+        handles.push_back(winsim::AddWindow(window));
     }
     LoadLibrary();
     const HWND expected = GetParam().expected < 0 ? nullptr : handles[GetParam().expected];

@@ -96,7 +96,7 @@ void FailTaskbarCreation(HRESULT result) {
     CreationResult = result;
 }
 
-HRESULT TaskbarListFake::Answer(const char* operation, std::string call) {
+HRESULT TaskbarListFake::Recorded(const char* operation, std::string call) {
     if (references == 0) {
         std::fprintf(stderr, "winsim: %s on a taskbar-list object already released\n",
                      call.c_str());
@@ -109,77 +109,77 @@ HRESULT TaskbarListFake::Answer(const char* operation, std::string call) {
 
 HRESULT TaskbarListFake::QueryInterface(REFIID, void** object) {
     *object = nullptr;
-    Answer("QueryInterface", Call("QueryInterface"));
+    Answer("QueryInterface");
     return E_NOINTERFACE;
 }
 
 ULONG TaskbarListFake::AddRef() {
-    Answer("AddRef", Call("AddRef"));
+    Answer("AddRef");
     ++addRefs;
     return ++references;
 }
 
 ULONG TaskbarListFake::Release() {
-    Answer("Release", Call("Release"));
+    Answer("Release");
     ++releases;
     return --references;
 }
 
 HRESULT TaskbarListFake::HrInit() {
-    return Answer("HrInit", Call("HrInit"));
+    return Answer("HrInit");
 }
 HRESULT TaskbarListFake::AddTab(HWND window) {
-    return Answer("AddTab", Call("AddTab", window));
+    return Answer("AddTab", window);
 }
 HRESULT TaskbarListFake::DeleteTab(HWND window) {
-    return Answer("DeleteTab", Call("DeleteTab", window));
+    return Answer("DeleteTab", window);
 }
 HRESULT TaskbarListFake::ActivateTab(HWND window) {
-    return Answer("ActivateTab", Call("ActivateTab", window));
+    return Answer("ActivateTab", window);
 }
 HRESULT TaskbarListFake::SetActiveAlt(HWND window) {
-    return Answer("SetActiveAlt", Call("SetActiveAlt", window));
+    return Answer("SetActiveAlt", window);
 }
 HRESULT TaskbarListFake::MarkFullscreenWindow(HWND window, BOOL fullscreen) {
-    return Answer("MarkFullscreenWindow", Call("MarkFullscreenWindow", window, fullscreen));
+    return Answer("MarkFullscreenWindow", window, fullscreen);
 }
 HRESULT TaskbarListFake::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
-    return Answer("SetProgressValue", Call("SetProgressValue", window, completed, total));
+    return Answer("SetProgressValue", window, completed, total);
 }
 HRESULT TaskbarListFake::SetProgressState(HWND window, TBPFLAG state) {
-    return Answer("SetProgressState", Call("SetProgressState", window, state));
+    return Answer("SetProgressState", window, state);
 }
 HRESULT TaskbarListFake::RegisterTab(HWND tab, HWND mdi) {
-    return Answer("RegisterTab", Call("RegisterTab", tab, mdi));
+    return Answer("RegisterTab", tab, mdi);
 }
 HRESULT TaskbarListFake::UnregisterTab(HWND tab) {
-    return Answer("UnregisterTab", Call("UnregisterTab", tab));
+    return Answer("UnregisterTab", tab);
 }
 HRESULT TaskbarListFake::SetTabOrder(HWND tab, HWND insertBefore) {
-    return Answer("SetTabOrder", Call("SetTabOrder", tab, insertBefore));
+    return Answer("SetTabOrder", tab, insertBefore);
 }
 HRESULT TaskbarListFake::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
-    return Answer("SetTabActive", Call("SetTabActive", tab, mdi, reserved));
+    return Answer("SetTabActive", tab, mdi, reserved);
 }
 HRESULT TaskbarListFake::ThumbBarAddButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Answer("ThumbBarAddButtons", Call("ThumbBarAddButtons", window, count));
+    return Answer("ThumbBarAddButtons", window, count);
 }
 HRESULT TaskbarListFake::ThumbBarUpdateButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Answer("ThumbBarUpdateButtons", Call("ThumbBarUpdateButtons", window, count));
+    return Answer("ThumbBarUpdateButtons", window, count);
 }
 HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST images) {
-    return Answer("ThumbBarSetImageList", Call("ThumbBarSetImageList", window, images));
+    return Answer("ThumbBarSetImageList", window, images);
 }
 HRESULT TaskbarListFake::SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) {
-    return Answer("SetOverlayIcon", Call("SetOverlayIcon", window, icon, description));
+    return Answer("SetOverlayIcon", window, icon, description);
 }
 HRESULT TaskbarListFake::SetThumbnailTooltip(HWND window, LPCWSTR tip) {
-    return Answer("SetThumbnailTooltip", Call("SetThumbnailTooltip", window, tip));
+    return Answer("SetThumbnailTooltip", window, tip);
 }
 HRESULT TaskbarListFake::SetThumbnailClip(HWND window, RECT* clip) {
-    return Answer("SetThumbnailClip", Call("SetThumbnailClip", window, clip));
+    return Answer("SetThumbnailClip", window, clip);
 }
 
 } // namespace winsim

@@ -15,10 +15,10 @@ void ResetWindows() {
     WindowList.clear();
 }
 
-HWND AddWindow(const WindowSpec& spec) {
+HWND AddWindow(const NewWindow& window) {
     const auto handle = reinterpret_cast<HWND>(0x10000 + 0x10 * (WindowList.size() + 1));
     WindowList.push_back(
-        {handle, spec.className, spec.processId, spec.style, spec.exStyle, spec.proc});
+        {handle, window.className, window.processId, window.style, window.exStyle, window.proc});
     return handle;
 }
 

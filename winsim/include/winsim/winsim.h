@@ -84,7 +84,7 @@ int LiveHeapBlocks();
 
 // ---- Windows
 
-struct WindowSpec {
+struct NewWindow {
     std::u16string className;
     DWORD processId = CurrentProcessId;
     LONG style = 0;
@@ -102,7 +102,7 @@ struct Window {
 };
 
 // Windows are enumerated in the order they were added.
-HWND AddWindow(const WindowSpec& spec);
+HWND AddWindow(const NewWindow& window);
 // Null for a handle that names no window.
 Window* FindWindow(HWND handle);
 
@@ -198,7 +198,11 @@ class TaskbarListFake : public ITaskbarList3 {
     HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND window, RECT* clip) override;
 
   private:
-    HRESULT Answer(const char* operation, std::string call);
+    // Records the operation with its arguments and returns its scripted result.
+    template <typename... Args> HRESULT Answer(const char* operation, const Args&... args) {
+        return Recorded(operation, Call(operation, args...));
+    }
+    HRESULT Recorded(const char* operation, std::string call);
 };
 
 TaskbarListFake& Taskbar();
