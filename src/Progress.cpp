@@ -24,6 +24,9 @@ static HWND ToolbarWnd = nullptr;
 static WNDPROC PrevWndProc = nullptr;
 // Whether ThumbBarAddButtons succeeded for ToolbarWnd: the shell takes it only once per window.
 static bool ToolbarButtonsAdded = false;
+// Whether ToolbarWndProc is in place on ToolbarWnd now. PrevWndProc alone cannot tell: it stays
+// recorded after the teardown, and a window may have had no procedure of its own.
+static bool ToolbarSubclassed = false;
 
 // The shell reads the records in its 32-bit layout: 540 bytes, the tip at 16, the flags at 536.
 static_assert(sizeof(void*) != 4 ||
@@ -89,6 +92,13 @@ bool TaskbarUsable() {
 
 HWND TargetWindow(HWND wnd) {
     return wnd != nullptr ? wnd : HostAppWnd;
+}
+
+// The platform's TBPFLAG has no fixed underlying type, so it holds the values of its flags'
+// bits, 0 to 15, and no other number: a larger or a negative one is no state the shell can be
+// given.
+bool IsProgressFlags(LONG state) {
+    return state >= 0 && state <= (TBPF_INDETERMINATE | TBPF_NORMAL | TBPF_ERROR | TBPF_PAUSED);
 }
 
 } // namespace
@@ -179,7 +189,7 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
     default:
         break;
     }
-    if (TaskbarUsable()) {
+    if (TaskbarUsable() && IsProgressFlags(State)) {
         CheckTaskbarResult(TaskbarList->SetProgressState(target, static_cast<TBPFLAG>(State)));
     }
 }
@@ -244,6 +254,16 @@ void RestoreWindowProc() {
     if (PrevWndProc != nullptr) {
         SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PrevWndProc));
     }
+    ToolbarSubclassed = false;
+}
+
+// SetWindowLongPtrW answers 0 both when it fails and when the earlier value was 0; only the last
+// error tells them apart.
+void SubclassToolbarWindow() {
+    SetLastError(0);
+    PrevWndProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ToolbarWndProc)));
+    ToolbarSubclassed = PrevWndProc != nullptr || GetLastError() == 0;
 }
 
 } // namespace
@@ -298,26 +318,36 @@ KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd) {
     }
     const HWND window = TargetWindow(Wnd);
     if (ToolbarButtonsAdded && window == ToolbarWnd) {
-        // The toolbar exists and ToolbarWndProc is in place already: installing it a second
-        // time would make it its own earlier procedure.
+        // The shell takes a window's toolbar once; after that its buttons are updated. The
+        // routing is put back only if a teardown took it out: installed twice, ToolbarWndProc
+        // would become its own earlier procedure.
         SendButtons();
+        if (!ToolbarSubclassed) {
+            SubclassToolbarWindow();
+        }
         return;
     }
-    // One installation at a time: the earlier window gets its own procedure back first.
-    RestoreWindowProc();
+    // One installation at a time: the earlier window gets its own procedure back first, unless a
+    // teardown already did, after which the window is the host's again.
+    if (ToolbarSubclassed) {
+        RestoreWindowProc();
+    }
     ToolbarWnd = window;
+    ToolbarButtonsAdded = false;
     AllowClickMessages(ToolbarWnd);
     CheckTaskbarResult(
         TaskbarList->ThumbBarAddButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons));
     ToolbarButtonsAdded = true;
-    PrevWndProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ToolbarWndProc)));
+    SubclassToolbarWindow();
 }
 
 // The shell reports a click on a toolbar button as WM_COMMAND with THBN_CLICKED in the high word
 // and the button's id in the low word. The script's procedure runs first; the message always
 // goes on to the earlier procedure, whose result is the window's answer.
 LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    // Taken before the click procedure runs: one that moves the toolbar to another window or
+    // tears it down must not change where this window's message goes on to.
+    const WNDPROC onward = PrevWndProc;
     const auto command = static_cast<DWORD>(wParam);
     if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && NextButtonIndex > 1) {
         const LONG id = static_cast<LONG>(command & 0xFFFF);
@@ -327,7 +357,7 @@ LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPara
             ButtonCallbacks[id](id + 1);
         }
     }
-    return CallWindowProcW(PrevWndProc, hWnd, Msg, wParam, lParam);
+    return CallWindowProcW(onward, hWnd, Msg, wParam, lParam);
 }
 
 void ReleaseToolbar() {

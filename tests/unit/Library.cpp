@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <sstream>
+#include "../cases/Runner.h"
 
 namespace {
 
@@ -46,21 +46,7 @@ void* Library::Symbol(const char* name) {
 
 testing::AssertionResult SameCalls(const std::vector<std::string>& expected,
                                    const std::vector<std::string>& actual) {
-    if (expected == actual) {
-        return testing::AssertionSuccess();
-    }
-    size_t first = 0;
-    while (first < expected.size() && first < actual.size() && expected[first] == actual[first]) {
-        ++first;
-    }
-    std::ostringstream out;
-    out << "calls differ first at index " << first << "\n";
-    for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
-        out << (i == first ? "> " : "  ") << i
-            << "  expected: " << (i < expected.size() ? expected[i] : "(none)")
-            << "\n     actual:   " << (i < actual.size() ? actual[i] : "(none)") << "\n";
-    }
-    return testing::AssertionFailure() << out.str();
+    return cases::SameLines(expected, actual);
 }
 
 Exports::Exports(Library& library)

@@ -91,10 +91,14 @@ void TaskbarRecorder::Reset() {
     addRefs_ = 0;
     releases_ = 0;
     creations_ = 0;
+    failIn_ = 0;
 }
 
 HRESULT TaskbarRecorder::Record(TaskbarCall call) {
-    const HRESULT result = results_[static_cast<size_t>(call.method)];
+    HRESULT result = results_[static_cast<size_t>(call.method)];
+    if (call.method == failing_ && failIn_ > 0 && --failIn_ == 0) {
+        result = E_FAIL;
+    }
     calls_.push_back(std::move(call));
     return result;
 }

@@ -59,6 +59,11 @@ class TaskbarRecorder final : public ITaskbarList3 {
     void SetResult(TaskbarMethod method, HRESULT result) {
         results_[static_cast<size_t>(method)] = result;
     }
+    // The `occurrence`-th call of `method` from now on answers E_FAIL.
+    void FailOn(TaskbarMethod method, int occurrence) {
+        failing_ = method;
+        failIn_ = occurrence;
+    }
 
     const std::vector<TaskbarCall>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
@@ -105,6 +110,8 @@ class TaskbarRecorder final : public ITaskbarList3 {
     LONG addRefs_ = 0;
     LONG releases_ = 0;
     LONG creations_ = 0;
+    TaskbarMethod failing_ = TaskbarMethod::Count;
+    int failIn_ = 0;
 };
 
 // The one recorder of the process. Never destroyed: a DLL still loaded at process exit releases

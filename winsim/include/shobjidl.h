@@ -3,8 +3,9 @@
 
 #include <windows.h>
 
-// A fixed underlying type: the library passes any state number through unchanged.
-enum TBPFLAG : int {
+// No fixed underlying type, as the platform declares it: the enumeration holds 0 to 15 only, and
+// UBSan sees a number beyond that as the real build's compiler would.
+enum TBPFLAG {
     TBPF_NOPROGRESS = 0,
     TBPF_INDETERMINATE = 0x1,
     TBPF_NORMAL = 0x2,

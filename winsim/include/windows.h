@@ -156,6 +156,9 @@ extern const IID IID_IUnknown;
 // kernel32
 BOOL WINAPI GetVersionExW(OSVERSIONINFOW* info);
 DWORD WINAPI GetCurrentProcessId();
+void WINAPI SetLastError(DWORD error);
+DWORD WINAPI GetLastError();
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
 UINT WINAPI GetACP();
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out,
                                int units);

@@ -107,6 +107,47 @@ HRESULT TaskbarListFake::Recorded(const char* operation, std::string call) {
     return result == results.end() ? S_OK : result->second;
 }
 
+void TaskbarListFake::FailOn(std::string operation, int occurrence) {
+    failing_ = std::move(operation);
+    failIn_ = occurrence;
+}
+
+namespace {
+
+TaskbarCall Received(const char* operation, HWND window, uint64_t first, uint64_t second = 0) {
+    TaskbarCall call;
+    call.operation = operation;
+    call.window = window;
+    call.values[0] = first;
+    call.values[1] = second;
+    return call;
+}
+
+TaskbarCall Received(const char* operation, HWND window, uint64_t first, const WCHAR* text) {
+    TaskbarCall call = Received(operation, window, first);
+    call.hasText = text != nullptr;
+    call.text = text != nullptr ? text : u"";
+    return call;
+}
+
+TaskbarCall Received(const char* operation, HWND window, const std::vector<THUMBBUTTON>& buttons) {
+    TaskbarCall call = Received(operation, window, buttons.size());
+    call.buttons = buttons;
+    return call;
+}
+
+} // namespace
+
+HRESULT TaskbarListFake::Received(TaskbarCall call, std::string logged) {
+    const std::string operation = call.operation;
+    received.push_back(std::move(call));
+    const HRESULT result = Recorded(operation.c_str(), std::move(logged));
+    if (operation == failing_ && failIn_ > 0 && --failIn_ == 0) {
+        return E_FAIL;
+    }
+    return result;
+}
+
 HRESULT TaskbarListFake::QueryInterface(REFIID, void** object) {
     *object = nullptr;
     Answer("QueryInterface");
@@ -144,10 +185,13 @@ HRESULT TaskbarListFake::MarkFullscreenWindow(HWND window, BOOL fullscreen) {
     return Answer("MarkFullscreenWindow", window, fullscreen);
 }
 HRESULT TaskbarListFake::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
-    return Answer("SetProgressValue", window, completed, total);
+    return Received(winsim::Received("SetProgressValue", window, completed, total),
+                    Call("SetProgressValue", window, completed, total));
 }
 HRESULT TaskbarListFake::SetProgressState(HWND window, TBPFLAG state) {
-    return Answer("SetProgressState", window, state);
+    const auto number = static_cast<uint64_t>(static_cast<uint32_t>(state));
+    return Received(winsim::Received("SetProgressState", window, number),
+                    Call("SetProgressState", window, state));
 }
 HRESULT TaskbarListFake::RegisterTab(HWND tab, HWND mdi) {
     return Answer("RegisterTab", tab, mdi);
@@ -163,20 +207,25 @@ HRESULT TaskbarListFake::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
 }
 HRESULT TaskbarListFake::ThumbBarAddButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Answer("ThumbBarAddButtons", window, count);
+    return Received(winsim::Received("ThumbBarAddButtons", window, buttons),
+                    Call("ThumbBarAddButtons", window, count));
 }
 HRESULT TaskbarListFake::ThumbBarUpdateButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Answer("ThumbBarUpdateButtons", window, count);
+    return Received(winsim::Received("ThumbBarUpdateButtons", window, buttons),
+                    Call("ThumbBarUpdateButtons", window, count));
 }
 HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST images) {
     return Answer("ThumbBarSetImageList", window, images);
 }
 HRESULT TaskbarListFake::SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) {
-    return Answer("SetOverlayIcon", window, icon, description);
+    return Received(
+        winsim::Received("SetOverlayIcon", window, reinterpret_cast<uintptr_t>(icon), description),
+        Call("SetOverlayIcon", window, icon, description));
 }
 HRESULT TaskbarListFake::SetThumbnailTooltip(HWND window, LPCWSTR tip) {
-    return Answer("SetThumbnailTooltip", window, tip);
+    return Received(winsim::Received("SetThumbnailTooltip", window, 0, tip),
+                    Call("SetThumbnailTooltip", window, tip));
 }
 HRESULT TaskbarListFake::SetThumbnailClip(HWND window, RECT* clip) {
     return Answer("SetThumbnailClip", window, clip);

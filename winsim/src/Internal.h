@@ -14,6 +14,8 @@ void ResetPlacement();
 void ResetGdi();
 void ResetTimers();
 void RegisterDwmapi();
+// A platform function's failure: sets the thread's last error without a line in the call log.
+void FailWith(DWORD error);
 // The system deletes a window's earlier region when it is given another.
 void DeleteSystemObject(HGDIOBJ object);
 

@@ -41,6 +41,7 @@ std::vector<std::string> CallsStartingWith(std::string_view prefix) {
 
 void ClearCalls() {
     CallLog.clear();
+    Taskbar().received.clear();
 }
 
 std::string Utf8(const WCHAR* text) {

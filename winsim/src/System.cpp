@@ -16,6 +16,8 @@ UINT AnsiCodePageNow = 1252;
 int Allocations = 0;
 int LiveBlocks = 0;
 int ProcessHeapToken = 0;
+// The thread's last error. Calls that succeed leave it as it was, as on Windows.
+DWORD LastError = 0;
 
 // The code points of bytes 0x80 to 0x9F in code page 1252; the rest is Latin-1.
 constexpr char16_t Cp1252High[32] = {
@@ -32,6 +34,7 @@ char16_t FromCp1252(unsigned char byte) {
 namespace winsim {
 
 void ResetSystem() {
+    LastError = 0;
     MajorVersion = 6;
     MinorVersion = 1;
     AnsiCodePageNow = 1252;
@@ -75,6 +78,22 @@ BOOL WINAPI GetVersionExW(OSVERSIONINFOW* info) {
 DWORD WINAPI GetCurrentProcessId() {
     Record(Call("GetCurrentProcessId"));
     return CurrentProcessId;
+}
+
+namespace winsim {
+void FailWith(DWORD error) {
+    LastError = error;
+}
+} // namespace winsim
+
+void WINAPI SetLastError(DWORD error) {
+    Record(Call("SetLastError", error));
+    LastError = error;
+}
+
+DWORD WINAPI GetLastError() {
+    Record(Call("GetLastError"));
+    return LastError;
 }
 
 UINT WINAPI GetACP() {

@@ -93,9 +93,12 @@ LONG_PTR* WindowLong(HWND handle, int index) {
     return &value;
 }
 
+// A failed store answers 0 and sets the last error; a store whose earlier value was 0 answers 0
+// too and leaves the last error alone (SetWindowLongPtrW's documentation).
 LONG_PTR StoreWindowLong(HWND handle, int index, LONG_PTR value) {
     const LONG_PTR* previous = WindowLong(handle, index);
     if (previous == nullptr) {
+        FailWith(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     const LONG_PTR result = *previous;

@@ -160,11 +160,25 @@ void AdvanceClock(DWORD milliseconds);
 
 // ---- The shell's taskbar-list object
 
+// One operation as the object received it, its texts and records copied.
+struct TaskbarCall {
+    std::string operation;
+    HWND window = nullptr;
+    uint64_t values[2] = {}; // the numbers after the window; an overlay's icon handle
+    bool hasText = false;    // false: a null text pointer, or no text argument
+    std::u16string text;     // a tooltip, or an overlay's description
+    std::vector<THUMBBUTTON> buttons;
+};
+
 class TaskbarListFake : public ITaskbarList3 {
   public:
     virtual ~TaskbarListFake() = default;
     // Result of each operation by name ("HrInit", "SetProgressValue", ...); S_OK when absent.
     std::map<std::string, HRESULT> results;
+    // The `occurrence`-th call of `operation` from now on answers E_FAIL.
+    void FailOn(std::string operation, int occurrence);
+    // Every operation after IUnknown's since the last ClearCalls.
+    std::vector<TaskbarCall> received;
     ULONG references = 0;
     int addRefs = 0;
     int releases = 0;
@@ -203,6 +217,10 @@ class TaskbarListFake : public ITaskbarList3 {
         return Recorded(operation, Call(operation, args...));
     }
     HRESULT Recorded(const char* operation, std::string call);
+    HRESULT Received(TaskbarCall call, std::string logged);
+
+    std::string failing_;
+    int failIn_ = 0;
 };
 
 TaskbarListFake& Taskbar();

@@ -1,0 +1,173 @@
+// Behaviour cases written once, as plain data, and run by every layer that can check them: the
+// unit tests against winsim and the Wine tests against the real DLL. A row names windows and
+// icons by the role they play; each layer supplies the handles.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cases {
+
+// Windows by role. Zero is a window argument of 0; Gone a handle that names no window.
+enum class Wnd { Zero, Host, Wizard, Other, Gone, Count };
+const char* Name(Wnd wnd);
+
+// Icon handles by role; None is a null handle.
+enum class Icon { None, First, Second, Third, Count };
+const char* Name(Icon icon);
+
+// What a button's click procedure does when the shell reports a click on it. Each kind that does
+// something records "click N" first.
+enum class Click {
+    None,           // no procedure: ClickProc 0
+    Record,         // records the click
+    Disable,        // ... then disables its own button
+    Destroy,        // ... then calls TaskBarDestroy
+    InstallOnOther, // ... then installs the toolbar on the Other window
+};
+
+// One thing a script or the shell does.
+enum class Do {
+    Value,      // SetTaskBarProgressValue(wnd, number)
+    State,      // SetTaskBarProgressState(wnd, number)
+    Tooltip,    // SetTaskBarToolTip(wnd, text)
+    Overlay,    // SetTaskBarOverlayIcon(wnd, icon)
+    AddButton,  // TaskBarAddButton(icon, text, click, number as Background); returns `returns`
+    Enable,     // TaskBarButtonEnabled(index, number)
+    ButtonTip,  // TaskBarButtonToolTip(index, text)
+    ButtonIcon, // TaskBarButtonIcon(index, icon)
+    Update,     // TaskBarUpdateButtons(wnd)
+    Destroy,    // TaskBarDestroy()
+    Send,       // SendMessage(wnd, message, wParam, lParam), as the shell or another window would
+    Subclass,   // the host puts a later procedure of its own in place of the window's
+    CheckProc,  // records "proc <wnd> own", "later", "none" or "replaced"
+};
+
+struct Step {
+    Do what;
+    Wnd wnd = Wnd::Zero;
+    int64_t number = 0;         // value, state, Background, Enabled
+    const char* text = nullptr; // 8-bit text in code page 1252; null is a null address
+    Icon icon = Icon::None;
+    Click click = Click::None;
+    int32_t index = 0; // button index of the change exports
+    uint32_t message = 0;
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    int32_t returns = 0; // what TaskBarAddButton must return
+};
+
+// A message of no meaning to the library, which every window's own procedure answers.
+constexpr uint32_t CommandMessage = 0x0111;  // WM_COMMAND
+constexpr uint32_t TestMessage = 0x8000 + 7; // WM_APP + 7
+constexpr uint64_t Clicked(uint32_t id) {
+    return (uint64_t{0x1800} << 16) | id; // THBN_CLICKED in the high word
+}
+
+inline Step Value(Wnd wnd, int64_t value) {
+    return {Do::Value, wnd, value};
+}
+inline Step State(Wnd wnd, int64_t state) {
+    return {Do::State, wnd, state};
+}
+inline Step Tooltip(Wnd wnd, const char* text) {
+    return {Do::Tooltip, wnd, 0, text};
+}
+inline Step Overlay(Wnd wnd, Icon icon) {
+    return {Do::Overlay, wnd, 0, nullptr, icon};
+}
+inline Step AddButton(Icon icon, const char* tip, Click click, int64_t background,
+                      int32_t returns) {
+    Step step{Do::AddButton, Wnd::Zero, background, tip, icon, click};
+    step.returns = returns;
+    return step;
+}
+inline Step Enable(int32_t index, int64_t enabled) {
+    Step step{Do::Enable, Wnd::Zero, enabled};
+    step.index = index;
+    return step;
+}
+inline Step ButtonTip(int32_t index, const char* tip) {
+    Step step{Do::ButtonTip, Wnd::Zero, 0, tip};
+    step.index = index;
+    return step;
+}
+inline Step ButtonIcon(int32_t index, Icon icon) {
+    Step step{Do::ButtonIcon, Wnd::Zero, 0, nullptr, icon};
+    step.index = index;
+    return step;
+}
+inline Step Update(Wnd wnd) {
+    return {Do::Update, wnd};
+}
+inline Step Destroy() {
+    return {Do::Destroy};
+}
+inline Step Send(Wnd wnd, uint32_t message, uint64_t wParam, int64_t lParam = 0x30) {
+    Step step{Do::Send, wnd};
+    step.message = message;
+    step.wParam = wParam;
+    step.lParam = lParam;
+    return step;
+}
+inline Step ClickOn(Wnd wnd, uint32_t id) {
+    return Send(wnd, CommandMessage, Clicked(id));
+}
+inline Step Subclass(Wnd wnd) {
+    return {Do::Subclass, wnd};
+}
+inline Step CheckProc(Wnd wnd) {
+    return {Do::CheckProc, wnd};
+}
+
+// ---- Expected taskbar-list calls, in the one text form that every layer's recorder is shown in
+
+struct Button {
+    uint32_t id;
+    Icon icon;
+    const char* tip; // UTF-8
+    uint32_t flags;
+};
+
+std::string ProgressValue(Wnd wnd, uint64_t completed);
+std::string ProgressState(Wnd wnd, uint32_t state);
+std::string ThumbnailTooltip(Wnd wnd, const char* utf8); // null: a null pointer
+std::string OverlayIcon(Wnd wnd, Icon icon);             // never a description
+std::string AddButtons(Wnd wnd, std::vector<Button> buttons);
+std::string UpdateButtons(Wnd wnd, std::vector<Button> buttons);
+
+// What reached the windows' procedures and the click procedures, in order: "click N",
+// "own <wnd> <message> <low word of wParam>" (the procedure of <wnd> ran; " for <other>" when it
+// was handed another window's message), "later <wnd> ..." likewise, "proc <wnd> <which>".
+std::string OwnEvent(Wnd wnd, uint32_t message, uint32_t lowWord);
+
+struct Case {
+    Case(const char* name, std::vector<Step> steps, std::vector<std::string> calls,
+         std::vector<std::string> events = {})
+        : name(name), steps(std::move(steps)), calls(std::move(calls)), events(std::move(events)) {}
+
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> calls;  // every taskbar-list call after the load
+    std::vector<std::string> events; // checked only when not empty
+};
+
+// A case whose taskbar-list operation `fails` (its `occurrence`-th call) ends the process with
+// the fatal report while the steps run.
+struct FatalCase {
+    FatalCase(const char* name, std::vector<Step> steps, const char* fails, int occurrence = 1)
+        : name(name), steps(std::move(steps)), fails(fails), occurrence(occurrence) {}
+
+    const char* name;
+    std::vector<Step> steps;
+    const char* fails;
+    int occurrence;
+};
+
+std::span<const Case> StatusCases();
+std::span<const Case> ToolbarCases();
+std::span<const FatalCase> FatalCases();
+
+} // namespace cases

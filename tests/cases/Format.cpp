@@ -1,0 +1,129 @@
+// The one text form of a taskbar-list call, for expected rows and for what a recorder saw.
+#include "Format.h"
+
+#include <cstdio>
+
+namespace cases {
+
+const char* Name(Wnd wnd) {
+    static const char* const names[] = {"0", "Host", "Wizard", "Other", "Gone"};
+    return names[static_cast<int>(wnd)];
+}
+
+const char* Name(Icon icon) {
+    static const char* const names[] = {"0", "IconA", "IconB", "IconC"};
+    return names[static_cast<int>(icon)];
+}
+
+std::string Hex(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// Small numbers read best in decimal; sign-widened negatives in hex.
+std::string Number(uint64_t value) {
+    return value <= 0xFFFFFFFFull ? std::to_string(value) : Hex(value);
+}
+
+std::string Utf8(const uint16_t* units, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t code = units[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | code >> 12);
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | code >> 18);
+            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string QuotedOrNull(const std::optional<std::string>& utf8) {
+    return utf8 ? '"' + *utf8 + '"' : std::string("null");
+}
+
+std::string ButtonText(const SeenButton& button) {
+    std::string out = "{" + std::to_string(button.id) + " " + button.icon + " \"" + button.tip +
+                      "\" " + std::to_string(button.flags);
+    // The library always fills icon, tip and flags, and never a bitmap.
+    if (button.mask != 14 || button.bitmap != 0) {
+        out += " mask " + std::to_string(button.mask) + " bitmap " + std::to_string(button.bitmap);
+    }
+    return out + "}";
+}
+
+std::string CallText(const std::string& method, const std::string& window,
+                     const std::vector<std::string>& arguments) {
+    std::string out = method + "(" + window;
+    for (const std::string& argument : arguments) {
+        out += ", " + argument;
+    }
+    return out + ")";
+}
+
+std::string ButtonsText(const char* method, const std::string& window,
+                        const std::vector<SeenButton>& buttons) {
+    std::vector<std::string> arguments{std::to_string(buttons.size())};
+    for (const SeenButton& button : buttons) {
+        arguments.push_back(ButtonText(button));
+    }
+    return CallText(method, window, arguments);
+}
+
+namespace {
+
+std::vector<SeenButton> Seen(const std::vector<Button>& buttons) {
+    std::vector<SeenButton> seen;
+    for (const Button& button : buttons) {
+        seen.push_back({14, button.id, 0, Name(button.icon), button.tip, button.flags});
+    }
+    return seen;
+}
+
+} // namespace
+
+std::string ProgressValue(Wnd wnd, uint64_t completed) {
+    return CallText("SetProgressValue", Name(wnd), {Number(completed), "100"});
+}
+
+std::string ProgressState(Wnd wnd, uint32_t state) {
+    return CallText("SetProgressState", Name(wnd), {Number(state)});
+}
+
+std::string ThumbnailTooltip(Wnd wnd, const char* utf8) {
+    return CallText("SetThumbnailTooltip", Name(wnd),
+                    {QuotedOrNull(utf8 ? std::optional<std::string>(utf8) : std::nullopt)});
+}
+
+std::string OverlayIcon(Wnd wnd, Icon icon) {
+    return CallText("SetOverlayIcon", Name(wnd), {Name(icon), "null"});
+}
+
+std::string AddButtons(Wnd wnd, std::vector<Button> buttons) {
+    return ButtonsText("ThumbBarAddButtons", Name(wnd), Seen(buttons));
+}
+
+std::string UpdateButtons(Wnd wnd, std::vector<Button> buttons) {
+    return ButtonsText("ThumbBarUpdateButtons", Name(wnd), Seen(buttons));
+}
+
+std::string OwnEvent(Wnd wnd, uint32_t message, uint32_t lowWord) {
+    return std::string("own ") + Name(wnd) + " " + Hex(message) + " " + std::to_string(lowWord);
+}
+
+} // namespace cases

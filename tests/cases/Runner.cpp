@@ -1,0 +1,295 @@
+#include "Runner.h"
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+
+namespace cases {
+
+namespace {
+
+World* Current = nullptr;
+std::vector<std::string> EventLog;
+
+std::string WideUtf8(const WCHAR* text, size_t limit) {
+    size_t length = 0;
+    while (length < limit && text[length] != 0) {
+        ++length;
+    }
+    std::vector<uint16_t> units(text, text + length);
+    return Utf8(units.data(), units.size());
+}
+
+void WINAPI RecordClick(LONG index) {
+    EventLog.push_back("click " + std::to_string(index));
+}
+
+void WINAPI DisablingClick(LONG index) {
+    RecordClick(index);
+    Current->exports.TaskBarButtonEnabled(index, FALSE);
+}
+
+void WINAPI DestroyingClick(LONG index) {
+    RecordClick(index);
+    Current->exports.TaskBarDestroy();
+}
+
+void WINAPI InstallingOnOtherClick(LONG index) {
+    RecordClick(index);
+    Current->exports.TaskBarUpdateButtons(Current->Window(Wnd::Other));
+}
+
+void* ClickProcedure(Click click) {
+    using Procedure = void(WINAPI*)(LONG);
+    Procedure procedure = nullptr;
+    switch (click) {
+    case Click::None:
+        break;
+    case Click::Record:
+        procedure = RecordClick;
+        break;
+    case Click::Disable:
+        procedure = DisablingClick;
+        break;
+    case Click::Destroy:
+        procedure = DestroyingClick;
+        break;
+    case Click::InstallOnOther:
+        procedure = InstallingOnOtherClick;
+        break;
+    }
+    return reinterpret_cast<void*>(procedure);
+}
+
+Wnd RoleOf(HWND window) {
+    for (int role = 1; role < static_cast<int>(Wnd::Count); ++role) {
+        if (Current->Window(static_cast<Wnd>(role)) == window) {
+            return static_cast<Wnd>(role);
+        }
+    }
+    return Wnd::Zero;
+}
+
+LRESULT Answer(Wnd wnd, WPARAM wParam, LPARAM lParam) {
+    return 0x5000 + 0x100 * static_cast<LRESULT>(wnd) + static_cast<LRESULT>(wParam & 0xFFFF) +
+           lParam;
+}
+
+// The procedure of role W, first the window's own and then, after a Subclass step, the host's
+// later one. Each knows its role by itself, so a message handed on to the wrong window's
+// procedure shows as such.
+template <Wnd W, bool Later>
+LRESULT CALLBACK RoleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != CommandMessage && message != TestMessage) {
+#ifdef _WIN32
+        return DefWindowProcW(window, message, wParam, lParam);
+#else
+        return 0;
+#endif
+    }
+    std::string event = OwnEvent(W, message, static_cast<uint32_t>(wParam & 0xFFFF));
+    if (Later) {
+        event.replace(0, 3, "later");
+    }
+    if (RoleOf(window) != W) {
+        event += std::string(" for ") + Name(RoleOf(window));
+    }
+    EventLog.push_back(event);
+    return Answer(W, wParam, lParam);
+}
+
+template <bool Later> WNDPROC ProcOf(Wnd wnd) {
+    static const WNDPROC procedures[] = {RoleProc<Wnd::Zero, Later>, RoleProc<Wnd::Host, Later>,
+                                         RoleProc<Wnd::Wizard, Later>, RoleProc<Wnd::Other, Later>,
+                                         RoleProc<Wnd::Gone, Later>};
+    return procedures[static_cast<int>(wnd)];
+}
+
+std::string ProcName(Wnd wnd, WNDPROC proc) {
+    if (proc == ProcOf<false>(wnd)) {
+        return "own";
+    }
+    if (proc == ProcOf<true>(wnd)) {
+        return "later";
+    }
+    return proc == nullptr ? "none" : "replaced";
+}
+
+std::string StepText(const Step& step) {
+    static const char* const names[] = {"Value",  "State",     "Tooltip",    "Overlay", "AddButton",
+                                        "Enable", "ButtonTip", "ButtonIcon", "Update",  "Destroy",
+                                        "Send",   "Subclass",  "CheckProc"};
+    return std::string(names[static_cast<int>(step.what)]) + " " + Name(step.wnd) + " number " +
+           std::to_string(step.number) + " index " + std::to_string(step.index) + " wParam " +
+           Hex(step.wParam);
+}
+
+void RunStep(World& world, const Step& step) {
+    const Exports& dll = world.exports;
+    const HWND window = world.Window(step.wnd);
+    const auto number = static_cast<LONG>(step.number);
+    switch (step.what) {
+    case Do::Value:
+        dll.SetTaskBarProgressValue(window, number);
+        break;
+    case Do::State:
+        dll.SetTaskBarProgressState(window, number);
+        break;
+    case Do::Tooltip:
+        dll.SetTaskBarToolTip(window, step.text);
+        break;
+    case Do::Overlay:
+        dll.SetTaskBarOverlayIcon(window, world.IconHandle(step.icon));
+        break;
+    case Do::AddButton:
+        EXPECT_EQ(dll.TaskBarAddButton(world.IconHandle(step.icon), step.text,
+                                       ClickProcedure(step.click), static_cast<DWORD>(number)),
+                  step.returns);
+        break;
+    case Do::Enable:
+        dll.TaskBarButtonEnabled(step.index, static_cast<DWORD>(number));
+        break;
+    case Do::ButtonTip:
+        dll.TaskBarButtonToolTip(step.index, step.text);
+        break;
+    case Do::ButtonIcon:
+        dll.TaskBarButtonIcon(step.index, world.IconHandle(step.icon));
+        break;
+    case Do::Update:
+        dll.TaskBarUpdateButtons(window);
+        break;
+    case Do::Destroy:
+        dll.TaskBarDestroy();
+        break;
+    case Do::Send: {
+        const size_t before = EventLog.size();
+        const auto wParam = static_cast<WPARAM>(step.wParam);
+        const auto lParam = static_cast<LPARAM>(step.lParam);
+        const LRESULT result = SendMessageW(window, step.message, wParam, lParam);
+        // The answer of the procedure that ran last is the window's answer, whatever ran
+        // before it.
+        const bool reached = EventLog.size() > before && EventLog.back().rfind("click", 0) != 0;
+        EXPECT_EQ(result, reached ? Answer(step.wnd, wParam, lParam) : 0);
+        break;
+    }
+    case Do::Subclass:
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProcOf<true>(step.wnd)));
+        break;
+    case Do::CheckProc: {
+        const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+        EventLog.push_back(std::string("proc ") + Name(step.wnd) + " " + ProcName(step.wnd, proc));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+std::string World::NameOf(HWND window) const {
+    if (window == nullptr) {
+        return "0";
+    }
+    for (int role = 1; role < static_cast<int>(Wnd::Count); ++role) {
+        if (Window(static_cast<Wnd>(role)) == window) {
+            return Name(static_cast<Wnd>(role));
+        }
+    }
+    return Hex(reinterpret_cast<uintptr_t>(window));
+}
+
+std::string World::NameOf(HICON icon) const {
+    if (icon == nullptr) {
+        return "0";
+    }
+    for (int role = 1; role < static_cast<int>(Icon::Count); ++role) {
+        if (IconHandle(static_cast<Icon>(role)) == icon) {
+            return Name(static_cast<Icon>(role));
+        }
+    }
+    return Hex(reinterpret_cast<uintptr_t>(icon));
+}
+
+std::string World::Describe(const char* method, HWND window, const uint64_t (&values)[2],
+                            const std::optional<std::string>& text, const THUMBBUTTON* buttons,
+                            size_t count) const {
+    const std::string name(method);
+    const std::string wnd = NameOf(window);
+    if (name == "SetProgressValue") {
+        return CallText(name, wnd, {Number(values[0]), Number(values[1])});
+    }
+    if (name == "SetProgressState") {
+        return CallText(name, wnd, {Number(values[0])});
+    }
+    if (name == "SetThumbnailTooltip") {
+        return CallText(name, wnd, {QuotedOrNull(text)});
+    }
+    if (name == "SetOverlayIcon") {
+        const auto icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(values[0]));
+        return CallText(name, wnd, {NameOf(icon), QuotedOrNull(text)});
+    }
+    if (name == "ThumbBarAddButtons" || name == "ThumbBarUpdateButtons") {
+        std::vector<SeenButton> seen;
+        for (size_t i = 0; i < count; ++i) {
+            const THUMBBUTTON& button = buttons[i];
+            seen.push_back({static_cast<uint32_t>(button.dwMask), button.iId, button.iBitmap,
+                            NameOf(button.hIcon), WideUtf8(button.szTip, std::size(button.szTip)),
+                            static_cast<uint32_t>(button.dwFlags)});
+        }
+        return ButtonsText(method, wnd, seen);
+    }
+    return CallText(name, wnd, {Number(values[0]), Number(values[1])});
+}
+
+WNDPROC OwnProcedure(Wnd wnd) {
+    return ProcOf<false>(wnd);
+}
+
+void RunSteps(World& world, std::span<const Step> steps) {
+    Current = &world;
+    EventLog.clear();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i) + ": " + StepText(steps[i]));
+        RunStep(world, steps[i]);
+    }
+}
+
+void RunCase(World& world, const Case& row) {
+    RunSteps(world, row.steps);
+    EXPECT_TRUE(SameLines(row.calls, world.TaskbarCalls())) << "taskbar-list calls";
+    if (!row.events.empty()) {
+        EXPECT_TRUE(SameLines(row.events, EventLog)) << "events";
+    }
+}
+
+const std::vector<std::string>& Events() {
+    return EventLog;
+}
+
+testing::AssertionResult SameLines(const std::vector<std::string>& expected,
+                                   const std::vector<std::string>& actual) {
+    if (expected == actual) {
+        return testing::AssertionSuccess();
+    }
+    size_t first = 0;
+    while (first < expected.size() && first < actual.size() && expected[first] == actual[first]) {
+        ++first;
+    }
+    std::ostringstream out;
+    out << "differ first at index " << first << "\n";
+    for (size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        out << (i == first ? "> " : "  ") << i
+            << "  expected: " << (i < expected.size() ? expected[i] : "(none)")
+            << "\n     actual:   " << (i < actual.size() ? actual[i] : "(none)") << "\n";
+    }
+    return testing::AssertionFailure() << out.str();
+}
+
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << row.name;
+}
+
+void PrintTo(const FatalCase& row, std::ostream* out) {
+    *out << row.name << " (" << row.fails << " #" << row.occurrence << " fails)";
+}
+
+} // namespace cases

@@ -1,0 +1,107 @@
+// Runs the shared cases against one layer's library and platform: winsim in the unit tests, the
+// real DLL and Windows (Wine) in the Wine tests. The layer supplies a World; the steps, the click
+// procedures, the windows' own procedures and the comparison are the same everywhere.
+#pragma once
+
+#include "Format.h"
+
+#include <windows.h>
+#include <shobjidl.h>
+
+#include <gtest/gtest.h>
+
+namespace cases {
+
+// The exports, typed as the host calls them.
+struct Exports {
+    void(WINAPI* TaskBarDestroy)() = nullptr;
+    void(WINAPI* SetTaskBarProgressValue)(HWND, LONG) = nullptr;
+    void(WINAPI* SetTaskBarProgressState)(HWND, LONG) = nullptr;
+    void(WINAPI* SetTaskBarToolTip)(HWND, const char*) = nullptr;
+    void(WINAPI* SetTaskBarOverlayIcon)(HWND, HICON) = nullptr;
+    LONG(WINAPI* TaskBarAddButton)(HICON, const char*, void*, DWORD) = nullptr;
+    void(WINAPI* TaskBarButtonEnabled)(LONG, DWORD) = nullptr;
+    void(WINAPI* TaskBarButtonToolTip)(LONG, const char*) = nullptr;
+    void(WINAPI* TaskBarButtonIcon)(LONG, HICON) = nullptr;
+    void(WINAPI* TaskBarUpdateButtons)(HWND) = nullptr;
+
+    // Fills every pointer through `find`, which returns the address of an export by name.
+    template <typename Find> void Resolve(Find find) {
+        Bind(TaskBarDestroy, find("TaskBarDestroy"));
+        Bind(SetTaskBarProgressValue, find("SetTaskBarProgressValue"));
+        Bind(SetTaskBarProgressState, find("SetTaskBarProgressState"));
+        Bind(SetTaskBarToolTip, find("SetTaskBarToolTip"));
+        Bind(SetTaskBarOverlayIcon, find("SetTaskBarOverlayIcon"));
+        Bind(TaskBarAddButton, find("TaskBarAddButton"));
+        Bind(TaskBarButtonEnabled, find("TaskBarButtonEnabled"));
+        Bind(TaskBarButtonToolTip, find("TaskBarButtonToolTip"));
+        Bind(TaskBarButtonIcon, find("TaskBarButtonIcon"));
+        Bind(TaskBarUpdateButtons, find("TaskBarUpdateButtons"));
+    }
+
+  private:
+    template <typename Function, typename Address> static void Bind(Function& to, Address from) {
+        to = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(from));
+    }
+};
+
+// One layer: its windows and icons by role, its loaded library, and what its taskbar-list
+// stand-in received.
+class World {
+  public:
+    virtual ~World() = default;
+    virtual HWND Window(Wnd wnd) const = 0;
+    virtual HICON IconHandle(Icon icon) const = 0;
+    // The taskbar-list calls since the library was loaded, in the text form of Cases.h.
+    virtual std::vector<std::string> TaskbarCalls() const = 0;
+
+    // Role names for handles; a handle of no role in hex.
+    std::string NameOf(HWND window) const;
+    std::string NameOf(HICON icon) const;
+    // A call as a recorder saw it, in the text form of Cases.h. `values` are the numbers after
+    // the window (an overlay's icon handle among them), `text` the one text argument.
+    std::string Describe(const char* method, HWND window, const uint64_t (&values)[2],
+                         const std::optional<std::string>& text, const THUMBBUTTON* buttons,
+                         size_t count) const;
+
+    Exports exports;
+};
+
+// The window procedure that the window of each role starts with, one per role. It records what
+// reaches it and answers with a value that tells the window and the message apart.
+WNDPROC OwnProcedure(Wnd wnd);
+
+// Runs the steps; a failed expectation names the step.
+void RunSteps(World& world, std::span<const Step> steps);
+// Runs the case and compares the taskbar-list calls and the events with its rows.
+void RunCase(World& world, const Case& row);
+// What reached the own procedures and the click procedures since the last RunCase or RunSteps.
+const std::vector<std::string>& Events();
+
+// Passes when both are equal; otherwise names the first index that differs and lists both.
+testing::AssertionResult SameLines(const std::vector<std::string>& expected,
+                                   const std::vector<std::string>& actual);
+
+// gtest names a failing row by what these print.
+void PrintTo(const Case& row, std::ostream* out);
+void PrintTo(const FatalCase& row, std::ostream* out);
+// The status rows, each to be run with every call answered S_OK and again with S_FALSE: positive
+// results are success codes too, and change nothing.
+inline auto StatusRowsAndResults() {
+    return testing::Combine(testing::ValuesIn(StatusCases()), testing::Values(S_OK, S_FALSE));
+}
+
+// For INSTANTIATE_TEST_SUITE_P: the row's name, and with a scripted result beside it.
+struct RowName {
+    template <typename Info> std::string operator()(const Info& info) const {
+        return info.param.name;
+    }
+};
+struct RowAndResultName {
+    template <typename Info> std::string operator()(const Info& info) const {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == S_OK ? "_S_OK" : "_S_FALSE");
+    }
+};
+
+} // namespace cases
