@@ -1,12 +1,12 @@
 #include "CopyPreview.h"
 
-HWND CopyPreviewWnd = nullptr;
-HWND CopySourceWnd = nullptr;
-bool CopyUseWindowDC = false;
-bool CopyGlass = false;
-MARGINS CopyMargins = {};
-HMODULE CopyDwmLib = nullptr;
-decltype(&DwmExtendFrameIntoClientArea) CopyExtendFrame = nullptr;
+static HWND CopyPreviewWnd = nullptr;
+static HWND CopySourceWnd = nullptr;
+static bool CopyUseWindowDC = false;
+static bool CopyGlass = false;
+static MARGINS CopyMargins = {};
+static HMODULE CopyDwmLib = nullptr;
+static decltype(&DwmExtendFrameIntoClientArea) CopyExtendFrame = nullptr;
 
 // The copy timer was set on CopySourceWnd and not stopped since, under this identifier.
 static bool CopyTimerSet = false;

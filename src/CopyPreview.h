@@ -5,14 +5,6 @@
 
 #include <dwmapi.h>
 
-extern HWND CopyPreviewWnd;
-extern HWND CopySourceWnd;
-extern bool CopyUseWindowDC;
-extern bool CopyGlass;
-extern MARGINS CopyMargins;
-extern HMODULE CopyDwmLib;
-extern decltype(&DwmExtendFrameIntoClientArea) CopyExtendFrame;
-
 void CALLBACK CopyPreviewTick(HWND hWnd, UINT Msg, UINT_PTR idEvent, DWORD Time);
 // Teardown step: stops the copy and gives back the reference to "dwmapi.dll".
 void StopCopyPreview();

@@ -7,7 +7,7 @@
 
 HWND HiddenAppWnd = nullptr;
 
-BOOL CALLBACK FindHiddenAppWindow(HWND window, LPARAM) {
+static BOOL CALLBACK FindHiddenAppWindow(HWND window, LPARAM) {
     if (IsHostApplicationWindow(window)) {
         HiddenAppWnd = window;
     }

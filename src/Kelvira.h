@@ -6,7 +6,6 @@
 
 extern HWND HiddenAppWnd;
 
-BOOL CALLBACK FindHiddenAppWindow(HWND window, LPARAM param);
 void LookupHiddenAppWnd();
 
 KELVIRA_EXPORT void WINAPI TaskBarDestroy();

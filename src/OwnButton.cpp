@@ -2,7 +2,7 @@
 
 #include "Kelvira.h"
 
-UINT_PTR HideTimerId = 0;
+static UINT_PTR HideTimerId = 0;
 
 namespace {
 

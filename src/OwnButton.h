@@ -3,8 +3,6 @@
 
 #include "Tools.h"
 
-extern UINT_PTR HideTimerId;
-
 void CALLBACK HideTick(HWND hWnd, UINT Msg, UINT_PTR idEvent, DWORD Time);
 // Teardown step: stops the hiding timer.
 void StopHideTimer();

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-HWND HostAppWnd = nullptr;
-IUnknown* TaskbarUnknown = nullptr;
-ITaskbarList3* TaskbarList = nullptr;
-bool TaskbarReady = false;
+static HWND HostAppWnd = nullptr;
+static IUnknown* TaskbarUnknown = nullptr;
+static ITaskbarList3* TaskbarList = nullptr;
+static bool TaskbarReady = false;
 
 static LONG LastProgressValue = 0;
 static bool ProgressSuspended = false;
@@ -122,7 +122,7 @@ bool IsHostApplicationWindow(HWND window) {
     }
 }
 
-BOOL CALLBACK FindHostWindow(HWND window, LPARAM) {
+static BOOL CALLBACK FindHostWindow(HWND window, LPARAM) {
     if (IsHostApplicationWindow(window)) {
         HostAppWnd = window;
     }

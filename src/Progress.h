@@ -10,14 +10,8 @@
 #include <shobjidl.h>
 #undef TaskbarList
 
-extern HWND HostAppWnd;
-extern IUnknown* TaskbarUnknown;
-extern ITaskbarList3* TaskbarList;
-extern bool TaskbarReady;
-
 // True for a top-level window of this process whose class is exactly "TApplication".
 bool IsHostApplicationWindow(HWND window);
-BOOL CALLBACK FindHostWindow(HWND window, LPARAM param);
 
 // The first load step. Returns false when HrInit failed: the fatal report has been shown and the
 // load must fail.

@@ -1,15 +1,25 @@
 #include "ThumbPreview.h"
 
-HWND ThumbPreviewWnd = nullptr;
-HWND ThumbSourceWnd = nullptr;
-HMODULE ThumbDwmLib = nullptr;
-decltype(&DwmRegisterThumbnail) ThumbRegister = nullptr;
-decltype(&DwmUpdateThumbnailProperties) ThumbUpdateProperties = nullptr;
-decltype(&DwmExtendFrameIntoClientArea) ThumbExtendFrame = nullptr;
-RECT ThumbSourceRect = {};
-RECT ThumbDestRect = {};
-MARGINS ThumbMargins = {};
-bool ThumbGlass = false;
+#include <cstddef>
+
+static HWND ThumbPreviewWnd = nullptr;
+static HWND ThumbSourceWnd = nullptr;
+static HMODULE ThumbDwmLib = nullptr;
+static decltype(&DwmRegisterThumbnail) ThumbRegister = nullptr;
+static decltype(&DwmUpdateThumbnailProperties) ThumbUpdateProperties = nullptr;
+static decltype(&DwmExtendFrameIntoClientArea) ThumbExtendFrame = nullptr;
+static RECT ThumbSourceRect = {};
+static RECT ThumbDestRect = {};
+static MARGINS ThumbMargins = {};
+static bool ThumbGlass = false;
+
+// The composition service reads the properties in the platform's packed 32-bit layout: one byte
+// of opacity between the rectangles and the two BOOLs.
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(DWM_THUMBNAIL_PROPERTIES) == 45 &&
+               offsetof(DWM_THUMBNAIL_PROPERTIES, opacity) == 36 &&
+               offsetof(DWM_THUMBNAIL_PROPERTIES, fVisible) == 37 &&
+               offsetof(DWM_THUMBNAIL_PROPERTIES, fSourceClientAreaOnly) == 41));
 
 // A glass tick is set on ThumbSourceWnd, under this identifier, and has not run yet.
 static bool GlassTickPending = false;

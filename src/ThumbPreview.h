@@ -5,17 +5,6 @@
 
 #include <dwmapi.h>
 
-extern HWND ThumbPreviewWnd;
-extern HWND ThumbSourceWnd;
-extern HMODULE ThumbDwmLib;
-extern decltype(&DwmRegisterThumbnail) ThumbRegister;
-extern decltype(&DwmUpdateThumbnailProperties) ThumbUpdateProperties;
-extern decltype(&DwmExtendFrameIntoClientArea) ThumbExtendFrame;
-extern RECT ThumbSourceRect;
-extern RECT ThumbDestRect;
-extern MARGINS ThumbMargins;
-extern bool ThumbGlass;
-
 // The one-shot glass tick.
 void CALLBACK ThumbPreviewTick(HWND hWnd, UINT Msg, UINT_PTR idEvent, DWORD Time);
 // Teardown step: stops a glass tick still pending and gives back the reference to "dwmapi.dll".

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-UINT AnsiCodePage = 0;
+static UINT AnsiCodePage = 0;
 
 void ReadAnsiCodePage() {
     AnsiCodePage = GetACP();

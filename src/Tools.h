@@ -18,8 +18,7 @@
 #define KELVIRA_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-// The ANSI code page as GetACP reported it when the library was loaded.
-extern UINT AnsiCodePage;
+// Keeps the ANSI code page as GetACP reports it now, at load, for every later conversion.
 void ReadAnsiCodePage();
 
 bool IsWin7OrLater();

@@ -49,6 +49,11 @@ struct PlacementCase {
     LONG height;
 };
 
+// gtest names a failing case by what this prints.
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CopyPlacementTest : public CopyPreviewTest,
                           public testing::WithParamInterface<PlacementCase> {};
 
@@ -107,6 +112,11 @@ struct TickCase {
     DWORD glass;
 };
 
+// gtest names a failing case by what this prints.
+void PrintTo(const TickCase& c, std::ostream* out) {
+    *out << "useWindowDC " << c.useWindowDC << ", glass " << c.glass;
+}
+
 class CopyTickTest : public CopyPreviewTest, public testing::WithParamInterface<TickCase> {};
 
 // Both contexts taken and given back, source first; the glass call on every tick when asked.
@@ -148,6 +158,11 @@ struct OriginCase {
     LONG x; // where the source's client area lands in the preview, in window coordinates
     LONG y;
 };
+
+// gtest names a failing case by what this prints.
+void PrintTo(const OriginCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CopyPixelsTest : public CopyPreviewTest, public testing::WithParamInterface<OriginCase> {};
 
@@ -260,6 +275,11 @@ struct DwmapiCase {
     const char* name;
     bool present;
 };
+
+// gtest names a failing case by what this prints.
+void PrintTo(const DwmapiCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CopyWithoutGlassFunctionTest : public CopyPreviewTest,
                                      public testing::WithParamInterface<DwmapiCase> {};

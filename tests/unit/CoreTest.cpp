@@ -66,6 +66,11 @@ struct GateCase {
     bool vista;
 };
 
+// gtest names a failing case by what this prints.
+void PrintTo(const GateCase& c, std::ostream* out) {
+    *out << "Windows " << c.major << "." << c.minor;
+}
+
 class GateTest : public CoreTest, public testing::WithParamInterface<GateCase> {};
 
 // Windows 7 or later brings the object and both lookups; Vista only the second lookup.
@@ -113,6 +118,11 @@ struct LookupCase {
     std::vector<winsim::NewWindow> windows;
     int expected; // index into windows, or -1 for none
 };
+
+// gtest names a failing case by what this prints.
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HostLookupTest : public CoreTest, public testing::WithParamInterface<LookupCase> {};
 

@@ -19,6 +19,11 @@ struct StyleCase {
     LONG after;
 };
 
+// gtest names a failing case by what this prints.
+void PrintTo(const StyleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class OwnButtonStyleTest : public OwnButtonTest, public testing::WithParamInterface<StyleCase> {};
 
 // The timer first, then the style with WS_EX_APPWINDOW or-ed in.
@@ -104,6 +109,11 @@ struct GateCase {
     DWORD minor;
     bool works;
 };
+
+// gtest names a failing case by what this prints.
+void PrintTo(const GateCase& c, std::ostream* out) {
+    *out << "Windows " << c.major << "." << c.minor;
+}
 
 class OwnButtonGateTest : public OwnButtonTest, public testing::WithParamInterface<GateCase> {};
 

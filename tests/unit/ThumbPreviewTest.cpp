@@ -46,6 +46,11 @@ struct PlaceCase {
     RECT destination;
 };
 
+// gtest names a failing case by what this prints.
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ThumbPlacementTest : public ThumbPreviewTest,
                            public testing::WithParamInterface<PlaceCase> {};
 
@@ -117,6 +122,11 @@ struct FlagCase {
     DWORD glass;
     bool on;
 };
+
+// gtest names a failing case by what this prints.
+void PrintTo(const FlagCase& c, std::ostream* out) {
+    *out << "Glass " << c.glass;
+}
 
 class ThumbGlassFlagTest : public ThumbPreviewTest, public testing::WithParamInterface<FlagCase> {};
 
@@ -199,6 +209,11 @@ struct MissingCase {
     const char* name;
     std::vector<std::string> present;
 };
+
+// gtest names a failing case by what this prints.
+void PrintTo(const MissingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ThumbMissingFunctionTest : public ThumbPreviewTest,
                                  public testing::WithParamInterface<MissingCase> {};
