@@ -3,6 +3,7 @@
 #include "CopyPreview.h"
 #include "OwnButton.h"
 #include "Progress.h"
+#include "TaskbarButton.h"
 #include "ThumbPreview.h"
 
 HWND HiddenAppWnd = nullptr;
@@ -22,12 +23,14 @@ void LookupHiddenAppWnd() {
 }
 
 // Undoes, in this order, everything of the library that a window or timer of the host could
-// still call into; the host unloads the library next.
+// still call into; the host unloads the library next. The button watchers go last: a toolbar's
+// window procedure was put in place over its watcher, and must be taken out first.
 KELVIRA_EXPORT void WINAPI TaskBarDestroy() {
     ReleaseToolbar();
     StopCopyPreview();
     StopThumbPreview();
     StopHideTimer();
+    StopWatching();
 }
 
 KELVIRA_EXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {

@@ -3,6 +3,7 @@
 #include "Kelvira.h"
 
 static UINT_PTR HideTimerId = 0;
+HWND OwnButtonWindow = nullptr;
 
 namespace {
 
@@ -24,6 +25,9 @@ KELVIRA_EXPORT void WINAPI TaskBarV11(HWND OwnButtonWnd) {
     // call, and the returned one is its only name: the earlier timer goes first, or it would
     // tick on unnamed after the teardown.
     StopHiding();
+    if (OwnButtonWnd != nullptr) {
+        OwnButtonWindow = OwnButtonWnd;
+    }
     HideTimerId = SetTimer(nullptr, PreviewTimerId, 0, HideTick);
     const LONG style = GetWindowLongW(OwnButtonWnd, GWL_EXSTYLE);
     SetWindowLongW(OwnButtonWnd, GWL_EXSTYLE, style | LONG{WS_EX_APPWINDOW});

@@ -1,8 +1,12 @@
 #include "Progress.h"
 
+#include "OwnButton.h"
+
 #include <cstddef>
 
 static HWND HostAppWnd = nullptr;
+// The wizard of a host whose wizard owns the taskbar button, once found.
+static HWND WizardWnd = nullptr;
 static IUnknown* TaskbarUnknown = nullptr;
 static ITaskbarList3* TaskbarList = nullptr;
 static bool TaskbarReady = false;
@@ -22,8 +26,11 @@ static ClickProcedure ButtonCallbacks[MaxButtons] = {};
 static bool ButtonBackground[MaxButtons] = {};
 static HWND ToolbarWnd = nullptr;
 static WNDPROC PrevWndProc = nullptr;
-// Whether ThumbBarAddButtons succeeded for ToolbarWnd: the shell takes it only once per window.
-static bool ToolbarButtonsAdded = false;
+// TaskBarUpdateButtons has made ToolbarWnd the toolbar's window.
+static bool ToolbarInstalled = false;
+// The shell takes a button's toolbar once. Kept per window for the windows Kelvira follows; this
+// is for a toolbar window beyond them.
+static bool UntrackedToolbarAdded = false;
 // Whether ToolbarWndProc is in place on ToolbarWnd now. PrevWndProc alone cannot tell: it stays
 // recorded after the teardown, and a window may have had no procedure of its own.
 static bool ToolbarSubclassed = false;
@@ -38,6 +45,7 @@ namespace {
 
 constexpr WCHAR TaskbarListClassId[] = WIDE("{56FDF344-FD6D-11D0-958A-006097C9A090}");
 constexpr WCHAR HostWindowClass[] = WIDE("TApplication");
+constexpr WCHAR WizardWindowClass[] = WIDE("TWizardForm");
 constexpr UINT RuntimeErrorExitCode = 229;
 
 // Shows the fatal report of a failed taskbar-list call made at `location`.
@@ -90,8 +98,68 @@ bool TaskbarUsable() {
     return IsWin7OrLater() && TaskbarReady;
 }
 
+bool IsProcessWindowOfClass(HWND window, const WCHAR* wanted) {
+    const DWORD currentProcessId = GetCurrentProcessId();
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    WCHAR className[32] = {};
+    GetClassNameW(window, className, 31);
+    if (processId != currentProcessId) {
+        return false;
+    }
+    for (int i = 0;; ++i) {
+        if (className[i] != wanted[i]) {
+            return false;
+        }
+        if (className[i] == 0) {
+            return true;
+        }
+    }
+}
+
+BOOL CALLBACK FindWizardWindow(HWND window, LPARAM) {
+    if (IsProcessWindowOfClass(window, WizardWindowClass)) {
+        WizardWnd = window;
+    }
+    return TRUE;
+}
+
+// Window 0 names the window that owns the installer's taskbar button. Up to Inno Setup 6.3 that
+// is the application window, shown as an ordinary window. From 6.4 on the application window is
+// a tool window, which never has a button, and the wizard owns it. TaskBarV11 gives the button to
+// a window of the script's choice on any host.
+HWND ButtonOwner() {
+    if (OwnButtonWindow != nullptr) {
+        return OwnButtonWindow;
+    }
+    if ((GetWindowLongW(HostAppWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0) {
+        return HostAppWnd;
+    }
+    if (WizardWnd == nullptr) {
+        EnumWindows(FindWizardWindow, 0);
+    }
+    return WizardWnd != nullptr ? WizardWnd : HostAppWnd;
+}
+
 HWND TargetWindow(HWND wnd) {
-    return wnd != nullptr ? wnd : HostAppWnd;
+    return wnd != nullptr ? wnd : ButtonOwner();
+}
+
+// After an Explorer restart the taskbar is a new one: a fresh object is made and initialised for
+// it, as programs that survive restarts do, and the one held is given back. Should either step
+// fail, the object held stays.
+void RenewTaskbarList() {
+    CreatedReference created;
+    CreateByClassId(ClassIdFromText(TaskbarListClassId), created.Receive());
+    if (created.Get() == nullptr ||
+        FAILED(reinterpret_cast<ITaskbarList3*>(created.Get())->HrInit())) {
+        return;
+    }
+    ReleaseTaskbar();
+    TaskbarUnknown = created.Get();
+    TaskbarUnknown->AddRef();
+    TaskbarList = reinterpret_cast<ITaskbarList3*>(created.Get());
+    TaskbarList->AddRef();
 }
 
 // The platform's TBPFLAG has no fixed underlying type, so it holds the values of its flags'
@@ -104,22 +172,7 @@ bool IsProgressFlags(LONG state) {
 } // namespace
 
 bool IsHostApplicationWindow(HWND window) {
-    const DWORD currentProcessId = GetCurrentProcessId();
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    WCHAR className[32] = {};
-    GetClassNameW(window, className, 31);
-    if (processId != currentProcessId) {
-        return false;
-    }
-    for (int i = 0;; ++i) {
-        if (className[i] != HostWindowClass[i]) {
-            return false;
-        }
-        if (className[i] == 0) {
-            return true;
-        }
-    }
+    return IsProcessWindowOfClass(window, HostWindowClass);
 }
 
 static BOOL CALLBACK FindHostWindow(HWND window, LPARAM) {
@@ -162,14 +215,25 @@ void ReleaseTaskbar() {
     }
 }
 
+// A call for a window whose button the shell has not made yet is kept, not made: a shell that
+// refuses it would end the installer, one that drops it would lose it. ShowAgain makes it once
+// the button is there. Windows Kelvira does not follow get the call at once.
 KELVIRA_EXPORT void WINAPI SetTaskBarProgressValue(HWND Wnd, LONG Value) {
     LastProgressValue = Value;
     if (!TaskbarUsable() || ProgressSuspended) {
         return;
     }
+    const HWND target = TargetWindow(Wnd);
     // Widened with its sign: -1 becomes the largest 64-bit amount.
     const auto completed = static_cast<ULONGLONG>(static_cast<LONGLONG>(Value));
-    CheckTaskbarResult(TaskbarList->SetProgressValue(TargetWindow(Wnd), completed, 100));
+    if (DrivenWindow* driven = Drive(target)) {
+        driven->valueSet = true;
+        driven->completed = completed;
+        if (!driven->hasButton) {
+            return;
+        }
+    }
+    CheckTaskbarResult(TaskbarList->SetProgressValue(target, completed, 100));
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
@@ -189,24 +253,48 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
     default:
         break;
     }
-    if (TaskbarUsable() && IsProgressFlags(State)) {
-        CheckTaskbarResult(TaskbarList->SetProgressState(target, static_cast<TBPFLAG>(State)));
+    if (!TaskbarUsable() || !IsProgressFlags(State)) {
+        return;
     }
+    if (DrivenWindow* driven = Drive(target)) {
+        driven->stateSet = true;
+        driven->state = static_cast<DWORD>(State);
+        if (!driven->hasButton) {
+            return;
+        }
+    }
+    CheckTaskbarResult(TaskbarList->SetProgressState(target, static_cast<TBPFLAG>(State)));
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text) {
     if (!TaskbarUsable()) {
         return;
     }
+    const HWND target = TargetWindow(Wnd);
     const WideText tip(Text);
-    CheckTaskbarResult(TaskbarList->SetThumbnailTooltip(TargetWindow(Wnd), tip.Text()));
+    if (DrivenWindow* driven = Drive(target)) {
+        driven->tipSet = true;
+        CopyWideText(driven->tip, KeptTipUnits, tip.Text());
+        if (!driven->hasButton) {
+            return;
+        }
+    }
+    CheckTaskbarResult(TaskbarList->SetThumbnailTooltip(target, tip.Text()));
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon) {
     if (!TaskbarUsable()) {
         return;
     }
-    CheckTaskbarResult(TaskbarList->SetOverlayIcon(TargetWindow(Wnd), Icon, nullptr));
+    const HWND target = TargetWindow(Wnd);
+    if (DrivenWindow* driven = Drive(target)) {
+        driven->overlaySet = true;
+        driven->overlay = Icon;
+        if (!driven->hasButton) {
+            return;
+        }
+    }
+    CheckTaskbarResult(TaskbarList->SetOverlayIcon(target, Icon, nullptr));
 }
 
 // ---- The thumbnail toolbar
@@ -231,23 +319,40 @@ THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
                                          (background ? 0 : THBF_NOBACKGROUND));
 }
 
-// Every change sends all filled records again.
-void SendButtons() {
+void AddButtons(HWND window) {
+    CheckTaskbarResult(TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons));
+}
+
+void UpdateButtons() {
     CheckTaskbarResult(
         TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons));
 }
 
-// An installer may run elevated: only the toolbar's own window accepts WM_COMMAND from the
-// shell's lower-integrity process, not every window of the process. Found by name, as systems
-// before Windows 7 lack it.
-void AllowClickMessages(HWND window) {
-    const HMODULE user32 = LoadLibraryW(WIDE("User32.dll"));
-    const auto allow =
-        FindFunction<decltype(&ChangeWindowMessageFilterEx)>(user32, "ChangeWindowMessageFilterEx");
-    if (allow != nullptr) {
-        allow(window, WM_COMMAND, MSGFLT_ALLOW, nullptr);
+// Every change sends all filled records again, once the toolbar is on a button; before, the
+// table keeps them for the toolbar to come.
+void SendButtons() {
+    if (!ToolbarInstalled) {
+        return;
     }
-    FreeLibrary(user32);
+    const DrivenWindow* driven = Drive(ToolbarWnd);
+    if (driven == nullptr || driven->toolbarShown) {
+        UpdateButtons();
+    }
+}
+
+// Puts the table on the toolbar window's button: added the first time, updated after that, kept
+// for the button to come.
+void ShowToolbar() {
+    DrivenWindow* driven = Drive(ToolbarWnd);
+    if (driven == nullptr) {
+        UntrackedToolbarAdded ? UpdateButtons() : AddButtons(ToolbarWnd);
+        UntrackedToolbarAdded = true;
+    } else if (driven->toolbarShown) {
+        UpdateButtons();
+    } else if (driven->hasButton) {
+        AddButtons(ToolbarWnd);
+        driven->toolbarShown = true;
+    }
 }
 
 void RestoreWindowProc() {
@@ -317,28 +422,52 @@ KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd) {
         return;
     }
     const HWND window = TargetWindow(Wnd);
-    if (ToolbarButtonsAdded && window == ToolbarWnd) {
-        // The shell takes a window's toolbar once; after that its buttons are updated. The
-        // routing is put back only if a teardown took it out: installed twice, ToolbarWndProc
-        // would become its own earlier procedure.
-        SendButtons();
-        if (!ToolbarSubclassed) {
-            SubclassToolbarWindow();
+    if (!ToolbarInstalled || window != ToolbarWnd) {
+        // One installation at a time: the earlier window gets its own procedure back first,
+        // unless a teardown already did, after which the window is the host's again.
+        if (ToolbarSubclassed) {
+            RestoreWindowProc();
         }
+        ToolbarWnd = window;
+        ToolbarInstalled = true;
+        UntrackedToolbarAdded = false;
+        // An installer may run elevated: the toolbar's window alone accepts the shell's clicks.
+        AllowMessage(ToolbarWnd, WM_COMMAND);
+    }
+    ShowToolbar();
+    // Installed twice, ToolbarWndProc would become its own earlier procedure.
+    if (!ToolbarSubclassed) {
+        SubclassToolbarWindow();
+    }
+}
+
+// The shell made the window's button anew: everything the script asked for goes back on it,
+// the toolbar first. Renewed first when the window had its button already, as after a restart.
+void ShowAgain(DrivenWindow& driven, bool remade) {
+    if (!TaskbarUsable()) {
         return;
     }
-    // One installation at a time: the earlier window gets its own procedure back first, unless a
-    // teardown already did, after which the window is the host's again.
-    if (ToolbarSubclassed) {
-        RestoreWindowProc();
+    if (remade) {
+        RenewTaskbarList();
     }
-    ToolbarWnd = window;
-    ToolbarButtonsAdded = false;
-    AllowClickMessages(ToolbarWnd);
-    CheckTaskbarResult(
-        TaskbarList->ThumbBarAddButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons));
-    ToolbarButtonsAdded = true;
-    SubclassToolbarWindow();
+    const HWND window = driven.window;
+    if (ToolbarInstalled && window == ToolbarWnd) {
+        AddButtons(window);
+        driven.toolbarShown = true;
+    }
+    if (driven.valueSet) {
+        CheckTaskbarResult(TaskbarList->SetProgressValue(window, driven.completed, 100));
+    }
+    if (driven.stateSet) {
+        CheckTaskbarResult(
+            TaskbarList->SetProgressState(window, static_cast<TBPFLAG>(driven.state)));
+    }
+    if (driven.tipSet) {
+        CheckTaskbarResult(TaskbarList->SetThumbnailTooltip(window, driven.tip));
+    }
+    if (driven.overlaySet) {
+        CheckTaskbarResult(TaskbarList->SetOverlayIcon(window, driven.overlay, nullptr));
+    }
 }
 
 // The shell reports a click on a toolbar button as WM_COMMAND with THBN_CLICKED in the high word
@@ -360,6 +489,10 @@ LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPara
     return CallWindowProcW(onward, hWnd, Msg, wParam, lParam);
 }
 
+// Only while the subclass is in place: the procedure it replaced may be a watcher's, which is
+// gone after the teardown, and must not come back into the window.
 void ReleaseToolbar() {
-    RestoreWindowProc();
+    if (ToolbarSubclassed) {
+        RestoreWindowProc();
+    }
 }

@@ -2,6 +2,7 @@
 // thumbnail toolbar.
 #pragma once
 
+#include "TaskbarButton.h"
 #include "Tools.h"
 
 // The platform header declares the shell's coclass as TaskbarList, the name of the library's
@@ -18,6 +19,10 @@ bool IsHostApplicationWindow(HWND window);
 bool InitTaskbar();
 // The unload step: gives back both references, each only if still held.
 void ReleaseTaskbar();
+
+// Puts back on a button the shell has made anew what the script asked it to show; `remade` when
+// the window had its button already.
+void ShowAgain(DrivenWindow& driven, bool remade);
 
 // The thumbnail toolbar's window procedure, in place of the owning window's own.
 LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

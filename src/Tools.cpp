@@ -47,6 +47,16 @@ HRESULT CreateByClassId(const CLSID& classId, IUnknown** object) {
                             IID_IUnknown, reinterpret_cast<void**>(object));
 }
 
+void AllowMessage(HWND window, UINT message) {
+    const HMODULE user32 = LoadLibraryW(WIDE("User32.dll"));
+    const auto allow =
+        FindFunction<decltype(&ChangeWindowMessageFilterEx)>(user32, "ChangeWindowMessageFilterEx");
+    if (allow != nullptr) {
+        allow(window, message, MSGFLT_ALLOW, nullptr);
+    }
+    FreeLibrary(user32);
+}
+
 void HoldDwmapi(HMODULE& held) {
     const HMODULE loaded = LoadLibraryW(WIDE("dwmapi.dll"));
     ReleaseDwmapi(held);

@@ -41,6 +41,11 @@ template <typename Function> Function FindFunction(HMODULE module, const char* n
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
+// Lets `message` reach `window` from processes of a lower integrity level, as the shell's is when
+// the installer runs elevated: that window's filter only, not the whole process's. Found by name,
+// as systems before Windows 7 lack it.
+void AllowMessage(HWND window, UINT message);
+
 // The identifier that all three preview modes give their timers. On one window the later
 // SetTimer replaces the earlier timer, whichever mode set it.
 constexpr UINT_PTR PreviewTimerId = 100500;

@@ -43,6 +43,11 @@ enum class Do {
     Send,       // SendMessage(wnd, message, wParam, lParam), as the shell or another window would
     Subclass,   // the host puts a later procedure of its own in place of the window's
     CheckProc,  // records "proc <wnd> own", "later", "none" or "replaced"
+    OwnButton,  // TaskBarV11(wnd)
+    Show,       // the host shows the window (without activating it)
+    Hide,       // the host hides it
+    Restart,    // Explorer restarts: every button made anew, empty
+    ShellClick, // the shell reports a click on toolbar button `index` to wnd, through its filter
 };
 
 struct Step {
@@ -121,6 +126,23 @@ inline Step Subclass(Wnd wnd) {
 inline Step CheckProc(Wnd wnd) {
     return {Do::CheckProc, wnd};
 }
+inline Step OwnButton(Wnd wnd) {
+    return {Do::OwnButton, wnd};
+}
+inline Step Show(Wnd wnd) {
+    return {Do::Show, wnd};
+}
+inline Step Hide(Wnd wnd) {
+    return {Do::Hide, wnd};
+}
+inline Step Restart() {
+    return {Do::Restart};
+}
+inline Step ShellClick(Wnd wnd, int32_t id) {
+    Step step{Do::ShellClick, wnd};
+    step.index = id;
+    return step;
+}
 
 // ---- Expected taskbar-list calls, in the one text form that every layer's recorder is shown in
 
@@ -143,15 +165,74 @@ std::string UpdateButtons(Wnd wnd, std::vector<Button> buttons);
 // was handed another window's message), "later <wnd> ..." likewise, "proc <wnd> <which>".
 std::string OwnEvent(Wnd wnd, uint32_t message, uint32_t lowWord);
 
+// How a window of a case is made, before the library is loaded.
+struct Shape {
+    bool visible = true; // shown, and its button made, before the load
+    bool toolWindow = false;
+    bool ownedByHost = false; // owned by the Host window
+    bool appWindow = false;   // WS_EX_APPWINDOW
+};
+
+struct Setup {
+    Shape host;
+    Shape wizard;
+    Shape other;
+    bool elevated = false; // the shell's messages pass only what the windows' filters let through
+};
+
+// Every window shown with a button of its own: the shape most rows need.
+inline Setup AllShown() {
+    return {};
+}
+// Inno Setup up to 6.3: the application window is shown and owns the button; the wizard is owned
+// by it and hidden while the script sets things up.
+inline Setup ClassicHost() {
+    Setup setup;
+    setup.wizard = {false, false, true, false};
+    return setup;
+}
+// Inno Setup 6.4 on: the application window is a hidden tool window; the wizard, not shown yet,
+// carries WS_EX_APPWINDOW and will own the button.
+inline Setup WizardOwnsButton() {
+    Setup setup;
+    setup.host = {false, true, false, false};
+    setup.wizard = {false, false, false, true};
+    return setup;
+}
+inline Setup Elevated(Setup setup) {
+    setup.elevated = true;
+    return setup;
+}
+
+// What a role's window shows on the taskbar at the end, as the layers' shell models describe a
+// button: "Wizard: button, progress normal 40/100, tip "x", overlay IconA, toolbar [...]", or
+// "Wizard: no button".
+std::string Shows(Wnd wnd, const std::string& button);
+std::string NoButtonOn(Wnd wnd);
+
 struct Case {
     Case(const char* name, std::vector<Step> steps, std::vector<std::string> calls,
          std::vector<std::string> events = {})
         : name(name), steps(std::move(steps)), calls(std::move(calls)), events(std::move(events)) {}
 
+    Case With(Setup shape) const {
+        Case row = *this;
+        row.setup = shape;
+        return row;
+    }
+    Case Showing(std::vector<std::string> lines) const {
+        Case row = *this;
+        row.shows = std::move(lines);
+        return row;
+    }
+
     const char* name;
     std::vector<Step> steps;
     std::vector<std::string> calls;  // every taskbar-list call after the load
     std::vector<std::string> events; // checked only when not empty
+    Setup setup = AllShown();
+    // Host, Wizard and Other in this order, checked only when not empty.
+    std::vector<std::string> shows;
 };
 
 // A case whose taskbar-list operation `fails` (its `occurrence`-th call) ends the process with
@@ -168,6 +249,8 @@ struct FatalCase {
 
 std::span<const Case> StatusCases();
 std::span<const Case> ToolbarCases();
+// Late buttons, hide and show, restarts, elevation and window 0 on both host generations.
+std::span<const Case> ButtonLifeCases();
 std::span<const FatalCase> FatalCases();
 
 } // namespace cases

@@ -122,6 +122,14 @@ std::string UpdateButtons(Wnd wnd, std::vector<Button> buttons) {
     return ButtonsText("ThumbBarUpdateButtons", Name(wnd), Seen(buttons));
 }
 
+std::string Shows(Wnd wnd, const std::string& button) {
+    return std::string(Name(wnd)) + ": " + button;
+}
+
+std::string NoButtonOn(Wnd wnd) {
+    return std::string(Name(wnd)) + ": no button";
+}
+
 std::string OwnEvent(Wnd wnd, uint32_t message, uint32_t lowWord) {
     return std::string("own ") + Name(wnd) + " " + Hex(message) + " " + std::to_string(lowWord);
 }

@@ -116,9 +116,11 @@ std::string ProcName(Wnd wnd, WNDPROC proc) {
 }
 
 std::string StepText(const Step& step) {
-    static const char* const names[] = {"Value",  "State",     "Tooltip",    "Overlay", "AddButton",
-                                        "Enable", "ButtonTip", "ButtonIcon", "Update",  "Destroy",
-                                        "Send",   "Subclass",  "CheckProc"};
+    static const char* const names[] = {
+        "Value",     "State",      "Tooltip", "Overlay", "AddButton", "Enable",
+        "ButtonTip", "ButtonIcon", "Update",  "Destroy", "Send",      "Subclass",
+        "CheckProc", "OwnButton",  "Show",    "Hide",    "Restart",   "ShellClick"};
+    static_assert(std::size(names) == static_cast<size_t>(Do::ShellClick) + 1);
     return std::string(names[static_cast<int>(step.what)]) + " " + Name(step.wnd) + " number " +
            std::to_string(step.number) + " index " + std::to_string(step.index) + " wParam " +
            Hex(step.wParam);
@@ -174,6 +176,21 @@ void RunStep(World& world, const Step& step) {
     }
     case Do::Subclass:
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProcOf<true>(step.wnd)));
+        break;
+    case Do::OwnButton:
+        dll.TaskBarV11(window);
+        break;
+    case Do::Show:
+        world.Show(step.wnd);
+        break;
+    case Do::Hide:
+        world.Hide(step.wnd);
+        break;
+    case Do::Restart:
+        world.Restart();
+        break;
+    case Do::ShellClick:
+        world.ShellClick(step.wnd, step.index);
         break;
     case Do::CheckProc: {
         const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
@@ -250,6 +267,8 @@ void RunSteps(World& world, std::span<const Step> steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i) + ": " + StepText(steps[i]));
         RunStep(world, steps[i]);
+        // What the step posted arrives before the script's next call, as in the host.
+        world.Pump();
     }
 }
 
@@ -258,6 +277,13 @@ void RunCase(World& world, const Case& row) {
     EXPECT_TRUE(SameLines(row.calls, world.TaskbarCalls())) << "taskbar-list calls";
     if (!row.events.empty()) {
         EXPECT_TRUE(SameLines(row.events, EventLog)) << "events";
+    }
+    if (!row.shows.empty()) {
+        std::vector<std::string> shown;
+        for (const Wnd wnd : {Wnd::Host, Wnd::Wizard, Wnd::Other}) {
+            shown.push_back(std::string(Name(wnd)) + ": " + world.Shows(wnd));
+        }
+        EXPECT_TRUE(SameLines(row.shows, shown)) << "what the taskbar buttons show";
     }
 }
 
@@ -286,6 +312,10 @@ testing::AssertionResult SameLines(const std::vector<std::string>& expected,
 
 void PrintTo(const Case& row, std::ostream* out) {
     *out << row.name;
+}
+
+void PrintTo(NoButton mode, std::ostream* out) {
+    *out << (mode == NoButton::Refuse ? "refusing shell" : "dropping shell");
 }
 
 void PrintTo(const FatalCase& row, std::ostream* out) {

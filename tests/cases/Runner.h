@@ -24,6 +24,7 @@ struct Exports {
     void(WINAPI* TaskBarButtonToolTip)(LONG, const char*) = nullptr;
     void(WINAPI* TaskBarButtonIcon)(LONG, HICON) = nullptr;
     void(WINAPI* TaskBarUpdateButtons)(HWND) = nullptr;
+    void(WINAPI* TaskBarV11)(HWND) = nullptr;
 
     // Fills every pointer through `find`, which returns the address of an export by name.
     template <typename Find> void Resolve(Find find) {
@@ -37,6 +38,7 @@ struct Exports {
         Bind(TaskBarButtonToolTip, find("TaskBarButtonToolTip"));
         Bind(TaskBarButtonIcon, find("TaskBarButtonIcon"));
         Bind(TaskBarUpdateButtons, find("TaskBarUpdateButtons"));
+        Bind(TaskBarV11, find("TaskBarV11"));
     }
 
   private:
@@ -45,8 +47,11 @@ struct Exports {
     }
 };
 
-// One layer: its windows and icons by role, its loaded library, and what its taskbar-list
-// stand-in received.
+// How the shell answers calls for a window without a button: both happen on real systems.
+enum class NoButton { Refuse, Drop };
+
+// One layer: its windows and icons by role, made as the case's Setup says, its loaded library,
+// and its model of the shell with what its taskbar-list stand-in received.
 class World {
   public:
     virtual ~World() = default;
@@ -54,6 +59,16 @@ class World {
     virtual HICON IconHandle(Icon icon) const = 0;
     // The taskbar-list calls since the library was loaded, in the text form of Cases.h.
     virtual std::vector<std::string> TaskbarCalls() const = 0;
+
+    // Delivers what was posted to the windows, as the host's message loop does.
+    virtual void Pump() = 0;
+    virtual void Show(Wnd wnd) = 0;
+    virtual void Hide(Wnd wnd) = 0;
+    virtual void Restart() = 0;
+    // The shell's click on toolbar button `id` of the window, posted if its filter lets it in.
+    virtual void ShellClick(Wnd wnd, int32_t id) = 0;
+    // What the window's taskbar button shows, as the shell model describes it, or "no button".
+    virtual std::string Shows(Wnd wnd) const = 0;
 
     // Role names for handles; a handle of no role in hex.
     std::string NameOf(HWND window) const;
@@ -73,7 +88,8 @@ WNDPROC OwnProcedure(Wnd wnd);
 
 // Runs the steps; a failed expectation names the step.
 void RunSteps(World& world, std::span<const Step> steps);
-// Runs the case and compares the taskbar-list calls and the events with its rows.
+// Runs the case and compares the taskbar-list calls, the events and what the buttons show with
+// its rows.
 void RunCase(World& world, const Case& row);
 // What reached the own procedures and the click procedures since the last RunCase or RunSteps.
 const std::vector<std::string>& Events();
@@ -85,10 +101,18 @@ testing::AssertionResult SameLines(const std::vector<std::string>& expected,
 // gtest names a failing row by what these print.
 void PrintTo(const Case& row, std::ostream* out);
 void PrintTo(const FatalCase& row, std::ostream* out);
+void PrintTo(NoButton mode, std::ostream* out);
 // The status rows, each to be run with every call answered S_OK and again with S_FALSE: positive
 // results are success codes too, and change nothing.
+// Every row also runs against a shell that refuses calls for a window without a button and one
+// that drops them.
 inline auto StatusRowsAndResults() {
-    return testing::Combine(testing::ValuesIn(StatusCases()), testing::Values(S_OK, S_FALSE));
+    return testing::Combine(testing::ValuesIn(StatusCases()), testing::Values(S_OK, S_FALSE),
+                            testing::Values(NoButton::Refuse, NoButton::Drop));
+}
+inline auto RowsInBothShells(std::span<const Case> rows) {
+    return testing::Combine(testing::ValuesIn(rows),
+                            testing::Values(NoButton::Refuse, NoButton::Drop));
 }
 
 // For INSTANTIATE_TEST_SUITE_P: the row's name, and with a scripted result beside it.
@@ -97,10 +121,16 @@ struct RowName {
         return info.param.name;
     }
 };
-struct RowAndResultName {
+struct RowAndShellName {
     template <typename Info> std::string operator()(const Info& info) const {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == S_OK ? "_S_OK" : "_S_FALSE");
+        std::string name = std::get<0>(info.param).name;
+        if constexpr (std::tuple_size_v<decltype(info.param)> == 3) {
+            name += std::get<1>(info.param) == S_OK ? "_S_OK" : "_S_FALSE";
+        }
+        return name + (std::get<std::tuple_size_v<decltype(info.param)> - 1>(info.param) ==
+                               NoButton::Refuse
+                           ? "_Refusing"
+                           : "_Dropping");
     }
 };
 

@@ -20,7 +20,7 @@ class ButtonTableTest : public KelviraTest {
   protected:
     void SetUp() override {
         KelviraTest::SetUp();
-        owner = winsim::AddWindow({u"TWizardForm"});
+        owner = Shown(winsim::AddWindow({u"TWizardForm"}));
         LoadLibrary();
         exports = Exports(library);
     }

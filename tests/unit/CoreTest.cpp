@@ -129,7 +129,7 @@ class HostLookupTest : public CoreTest, public testing::WithParamInterface<Looku
 TEST_P(HostLookupTest, TakesTheLastExactMatchOfThisProcess) {
     std::vector<HWND> handles;
     for (const winsim::NewWindow& window : GetParam().windows) {
-        handles.push_back(winsim::AddWindow(window));
+        handles.push_back(Shown(winsim::AddWindow(window)));
     }
     LoadLibrary();
     const HWND expected = GetParam().expected < 0 ? nullptr : handles[GetParam().expected];
@@ -199,7 +199,7 @@ TEST_F(CoreTest, EveryLoadStartsFromTheLoadTimeState) {
 }
 
 TEST_F(CoreTest, TaskBarDestroyChangesNoStateOfTheCore) {
-    const HWND host = winsim::AddWindow({u"TApplication"});
+    const HWND host = Shown(winsim::AddWindow({u"TApplication"}));
     LoadLibrary();
     const Exports exports(library);
     exports.TaskBarDestroy();

@@ -77,3 +77,11 @@ class KelviraTest : public testing::Test {
 inline HWND FakeHandle(uintptr_t value) {
     return reinterpret_cast<HWND>(value);
 }
+
+// Shows the window and lets its "TaskbarButtonCreated" arrive, as a host's application window
+// has its button long before the library is loaded.
+inline HWND Shown(HWND window) {
+    ShowWindow(window, SW_SHOWNA);
+    winsim::DispatchPosted();
+    return window;
+}

@@ -11,15 +11,24 @@ using cases::Wnd;
 
 class WinsimWorld : public cases::World {
   public:
-    WinsimWorld() {
-        const auto add = [](const char16_t* className, Wnd wnd) {
-            return winsim::AddWindow(
-                {className, winsim::CurrentProcessId, 0, 0, cases::OwnProcedure(wnd)});
-        };
-        windows_[static_cast<int>(Wnd::Host)] = add(u"TApplication", Wnd::Host);
-        windows_[static_cast<int>(Wnd::Wizard)] = add(u"TWizardForm", Wnd::Wizard);
-        windows_[static_cast<int>(Wnd::Other)] = add(u"TMainForm", Wnd::Other);
+    WinsimWorld(const cases::Setup& setup, cases::NoButton mode) {
+        winsim::Shell().noButton =
+            mode == cases::NoButton::Refuse ? shell::NoButton::Refuse : shell::NoButton::Drop;
+        winsim::Shell().elevated = setup.elevated;
+        Add(Wnd::Host, u"TApplication", setup.host);
+        Add(Wnd::Wizard, u"TWizardForm", setup.wizard);
+        Add(Wnd::Other, u"TMainForm", setup.other);
         windows_[static_cast<int>(Wnd::Gone)] = FakeHandle(0x9990);
+        for (const Wnd wnd : {Wnd::Host, Wnd::Wizard, Wnd::Other}) {
+            const cases::Shape& shape = wnd == Wnd::Host     ? setup.host
+                                        : wnd == Wnd::Wizard ? setup.wizard
+                                                             : setup.other;
+            if (shape.visible) {
+                ShowWindow(Window(wnd), SW_SHOWNA);
+            }
+        }
+        // The windows' own messages came long before the library.
+        Pump();
     }
 
     HWND Window(Wnd wnd) const override { return windows_[static_cast<int>(wnd)]; }
@@ -42,31 +51,55 @@ class WinsimWorld : public cases::World {
         return seen;
     }
 
+    void Pump() override { winsim::DispatchPosted(); }
+    void Show(Wnd wnd) override { ShowWindow(Window(wnd), SW_SHOWNA); }
+    void Hide(Wnd wnd) override { ShowWindow(Window(wnd), SW_HIDE); }
+    void Restart() override { winsim::RestartShell(); }
+    void ShellClick(Wnd wnd, int32_t id) override {
+        winsim::ShellClick(Window(wnd), static_cast<UINT>(id));
+    }
+
+    std::string Shows(Wnd wnd) const override {
+        const shell::Button* button = winsim::Shell().ButtonOf(Window(wnd));
+        if (button == nullptr) {
+            return "no button";
+        }
+        return shell::Describe(*button, [this](HICON icon) { return NameOf(icon); });
+    }
+
   private:
+    void Add(Wnd wnd, const char16_t* className, const cases::Shape& shape) {
+        winsim::NewWindow window{className, winsim::CurrentProcessId, 0, 0,
+                                 cases::OwnProcedure(wnd)};
+        window.exStyle =
+            (shape.toolWindow ? WS_EX_TOOLWINDOW : 0) | (shape.appWindow ? WS_EX_APPWINDOW : 0);
+        window.owner = shape.ownedByHost ? Window(Wnd::Host) : nullptr;
+        windows_[static_cast<int>(wnd)] = winsim::AddWindow(window);
+    }
+
     HWND windows_[static_cast<int>(Wnd::Count)] = {};
 };
 
-class SharedCase : public KelviraTest {
+template <typename Param>
+class SharedCase : public KelviraTest, public testing::WithParamInterface<Param> {
   protected:
-    void SetUp() override {
-        KelviraTest::SetUp();
-        world_.emplace();
+    void Start(const cases::Setup& setup, cases::NoButton mode) {
+        world_.emplace(setup, mode);
         LoadLibrary();
-        world_->exports.Resolve([&](const char* name) { return dlsymExport(name); });
+        world_->exports.Resolve([&](const char* name) { return library.Export<void>(name); });
     }
-
-    void* dlsymExport(const char* name) { return library.Export<void>(name); }
 
     std::optional<WinsimWorld> world_;
 };
 
-class StatusCase : public SharedCase,
-                   public testing::WithParamInterface<std::tuple<cases::Case, HRESULT>> {};
-class ToolbarCase : public SharedCase, public testing::WithParamInterface<cases::Case> {};
-class FatalCase : public SharedCase, public testing::WithParamInterface<cases::FatalCase> {};
+using StatusCase = SharedCase<std::tuple<cases::Case, HRESULT, cases::NoButton>>;
+using ToolbarCase = SharedCase<std::tuple<cases::Case, cases::NoButton>>;
+using ButtonLifeCase = SharedCase<std::tuple<cases::Case, cases::NoButton>>;
+using FatalCase = SharedCase<cases::FatalCase>;
 
 TEST_P(StatusCase, Runs) {
-    const auto& [row, result] = GetParam();
+    const auto& [row, result, mode] = GetParam();
+    Start(row.setup, mode);
     for (const char* operation :
          {"SetProgressValue", "SetProgressState", "SetThumbnailTooltip", "SetOverlayIcon"}) {
         winsim::Taskbar().results[operation] = result;
@@ -75,11 +108,20 @@ TEST_P(StatusCase, Runs) {
 }
 
 TEST_P(ToolbarCase, Runs) {
-    cases::RunCase(*world_, GetParam());
+    const auto& [row, mode] = GetParam();
+    Start(row.setup, mode);
+    cases::RunCase(*world_, row);
+}
+
+TEST_P(ButtonLifeCase, Runs) {
+    const auto& [row, mode] = GetParam();
+    Start(row.setup, mode);
+    cases::RunCase(*world_, row);
 }
 
 TEST_P(FatalCase, EndsTheProcessAfterTheReport) {
     const cases::FatalCase& row = GetParam();
+    Start(cases::AllShown(), cases::NoButton::Refuse);
     winsim::Taskbar().FailOn(row.fails, row.occurrence);
     EXPECT_EXIT(
         {
@@ -92,9 +134,11 @@ TEST_P(FatalCase, EndsTheProcessAfterTheReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, StatusCase, cases::StatusRowsAndResults(),
-                         cases::RowAndResultName());
-INSTANTIATE_TEST_SUITE_P(Shared, ToolbarCase, testing::ValuesIn(cases::ToolbarCases()),
-                         cases::RowName());
+                         cases::RowAndShellName());
+INSTANTIATE_TEST_SUITE_P(Shared, ToolbarCase, cases::RowsInBothShells(cases::ToolbarCases()),
+                         cases::RowAndShellName());
+INSTANTIATE_TEST_SUITE_P(Shared, ButtonLifeCase, cases::RowsInBothShells(cases::ButtonLifeCases()),
+                         cases::RowAndShellName());
 INSTANTIATE_TEST_SUITE_P(Shared, FatalCase, testing::ValuesIn(cases::FatalCases()),
                          cases::RowName());
 

@@ -12,7 +12,7 @@ class StatusTest : public KelviraTest {
   protected:
     void SetUp() override {
         KelviraTest::SetUp();
-        host = winsim::AddWindow({u"TApplication"});
+        host = Shown(winsim::AddWindow({u"TApplication"}));
     }
 
     HWND host = nullptr;
@@ -47,28 +47,34 @@ TEST_F(StatusTest, NothingReachesTheObjectWhenNotReady) {
     }
 }
 
-// Each export makes the version test, the text conversion where it takes one, and its one
-// taskbar-list call: nothing else, and no heap block for texts that fit 259 UTF-16 units.
+// On a window that has its button each export makes the version test, the text conversion
+// where it takes one, and its one taskbar-list call; window 0 costs one call more, the look at
+// whether the application window owns the button. No heap block for texts that fit 259 units.
 TEST_F(StatusTest, EachExportMakesOnlyItsOwnCalls) {
     LoadLibrary();
     const Exports exports(library);
+    exports.SetTaskBarOverlayIcon(host, nullptr); // the first call starts watching the button
     const std::string longest(259, 'x');
     const std::string version = Call("GetVersionExW", 276);
+    const std::string owner = Call("GetWindowLongW", Host, GWL_EXSTYLE);
     const struct {
         std::function<void()> call;
         std::vector<std::string> expected;
     } cases[] = {
-        {[&] { exports.SetTaskBarProgressValue(nullptr, 40); }, {version, SentValue(40)}},
-        {[&] { exports.SetTaskBarProgressState(nullptr, 2); },
+        {[&] { exports.SetTaskBarProgressValue(host, 40); }, {version, SentValue(40)}},
+        {[&] { exports.SetTaskBarProgressValue(nullptr, 40); }, {version, owner, SentValue(40)}},
+        {[&] { exports.SetTaskBarProgressState(host, 2); },
          {version, SentValue(40), version, SentState(2)}},
-        {[&] { exports.SetTaskBarProgressState(nullptr, 0); }, {version, SentState(0)}},
+        {[&] { exports.SetTaskBarProgressState(nullptr, 2); },
+         {owner, version, SentValue(40), version, SentState(2)}},
+        {[&] { exports.SetTaskBarProgressState(nullptr, 0); }, {owner, version, SentState(0)}},
         {[&] { exports.SetTaskBarOverlayIcon(nullptr, nullptr); },
-         {version, Call("ITaskbarList3::SetOverlayIcon", Host, 0, NoText)}},
-        {[&] { exports.SetTaskBarToolTip(nullptr, longest.c_str()); },
+         {version, owner, Call("ITaskbarList3::SetOverlayIcon", Host, 0, NoText)}},
+        {[&] { exports.SetTaskBarToolTip(host, longest.c_str()); },
          {version, Call("MultiByteToWideChar", 1252, 0, longest.c_str(), -1, 260),
           Call("ITaskbarList3::SetThumbnailTooltip", Host, longest.c_str())}},
         {[&] { exports.SetTaskBarToolTip(nullptr, nullptr); },
-         {version, Call("ITaskbarList3::SetThumbnailTooltip", Host, "")}},
+         {version, owner, Call("ITaskbarList3::SetThumbnailTooltip", Host, "")}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
@@ -76,6 +82,21 @@ TEST_F(StatusTest, EachExportMakesOnlyItsOwnCalls) {
         cases[i].call();
         EXPECT_TRUE(SameCalls(cases[i].expected, winsim::Calls()));
     }
+    EXPECT_EQ(winsim::HeapAllocations(), 0);
+}
+
+// A window without its button yet: the call is kept, and nothing reaches the shell.
+TEST_F(StatusTest, ACallForAWindowWithoutItsButtonMakesNoTaskbarCall) {
+    const HWND hidden = winsim::AddWindow({u"TWizardForm"});
+    LoadLibrary();
+    const Exports exports(library);
+    exports.SetTaskBarOverlayIcon(hidden, nullptr);
+    winsim::ClearCalls();
+    exports.SetTaskBarProgressValue(hidden, 40);
+    exports.SetTaskBarToolTip(hidden, "waiting");
+    EXPECT_TRUE(SameCalls({Call("GetVersionExW", 276), Call("GetVersionExW", 276),
+                           Call("MultiByteToWideChar", 1252, 0, "waiting", -1, 260)},
+                          winsim::Calls()));
     EXPECT_EQ(winsim::HeapAllocations(), 0);
 }
 

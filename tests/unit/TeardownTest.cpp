@@ -38,23 +38,29 @@ TEST_F(TeardownTest, NothingStartedStillRunsEveryStep) {
                           CallsOf([&] { exports.TaskBarDestroy(); })));
 }
 
-// The toolbar's procedure goes back first; then the copy, the thumbnail preview and the hiding
-// stop, each giving back what it holds.
-TEST_F(TeardownTest, RunsTheFourStepsInOrder) {
+// The toolbar's procedure goes back first, to the button watcher it was put over; then the copy,
+// the thumbnail preview and the hiding stop, each giving back what it holds; the watcher last.
+TEST_F(TeardownTest, RunsTheStepsInOrder) {
     winsim::FindWindow(wizard)->proc = WizardProc;
     exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(Click), 1);
+    exports.SetTaskBarOverlayIcon(wizard, nullptr);
+    const std::string watched = Hex(reinterpret_cast<uintptr_t>(winsim::FindWindow(wizard)->proc));
     exports.TaskBarUpdateButtons(wizard);
     Copy(previewWnd, other);
     exports.TaskBarV11(wizard);
     Thumb(secondPreviewWnd, wizard);
     const UINT_PTR hideTimer = TimersOn(nullptr).at(0).id;
 
-    const std::string wizardProc = Hex(reinterpret_cast<uintptr_t>(WizardProc));
-    EXPECT_TRUE(SameCalls({Call("SetWindowLongPtrW", wizard, GWLP_WNDPROC, wizardProc), Version,
+    const std::string comctl32 =
+        Hex(reinterpret_cast<uintptr_t>(winsim::ModuleHandle(u"comctl32.dll")));
+    EXPECT_TRUE(SameCalls({Call("SetWindowLongPtrW", wizard, GWLP_WNDPROC, watched), Version,
                            Call("KillTimer", other, TimerId), Call("FreeLibrary", Dwmapi()),
                            Call("KillTimer", wizard, TimerId), Call("FreeLibrary", Dwmapi()),
-                           Version, Call("KillTimer", 0, hideTimer)},
+                           Version, Call("KillTimer", 0, hideTimer),
+                           Call("RemoveWindowSubclass", wizard, std::string("<proc>"), 0x4B4C),
+                           Call("FreeLibrary", comctl32)},
                           CallsOf([&] { exports.TaskBarDestroy(); })));
+    EXPECT_EQ(winsim::FindWindow(wizard)->proc, WizardProc);
     EXPECT_TRUE(winsim::Timers().empty());
 }
 

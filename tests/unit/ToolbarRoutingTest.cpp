@@ -38,10 +38,19 @@ class ToolbarRoutingTest : public KelviraTest {
         KelviraTest::SetUp();
         Events.clear();
         Received.clear();
-        host = winsim::AddWindow({u"TApplication", winsim::CurrentProcessId, 0, 0, OwnProc});
-        wizard = winsim::AddWindow({u"TWizardForm", winsim::CurrentProcessId, 0, 0, OwnProc});
+        host = Shown(winsim::AddWindow({u"TApplication", winsim::CurrentProcessId, 0, 0, OwnProc}));
+        wizard =
+            Shown(winsim::AddWindow({u"TWizardForm", winsim::CurrentProcessId, 0, 0, OwnProc}));
         LoadLibrary();
         exports = Exports(library);
+        Events.clear();
+        Received.clear();
+    }
+
+    // A first call for the window, which starts watching its button.
+    void Drive(HWND window) {
+        exports.SetTaskBarOverlayIcon(window, nullptr);
+        winsim::ClearCalls();
     }
 
     void AddButtons(int count, void* proc = (void*)Click) {
@@ -57,9 +66,37 @@ class ToolbarRoutingTest : public KelviraTest {
     Exports exports;
 };
 
+// The first call for a window puts a watcher of its button in it, and lets the shell's message
+// through its filter; then it asks whether the window has a button already.
+TEST_F(ToolbarRoutingTest, FirstCallForAWindowStartsWatchingItsButton) {
+    exports.SetTaskBarOverlayIcon(wizard, nullptr);
+    const std::string comctl32 =
+        Hex(reinterpret_cast<uintptr_t>(winsim::ModuleHandle(u"comctl32.dll")));
+    const std::string user32 = Hex(0x70010000);
+    EXPECT_TRUE(SameCalls(
+        {Call("GetVersionExW", 276), Call("LoadLibraryW", "comctl32.dll"),
+         Call("GetProcAddress", comctl32, std::string("#410")),
+         Call("GetProcAddress", comctl32, std::string("#412")),
+         Call("GetProcAddress", comctl32, std::string("#413")),
+         Call("RegisterWindowMessageW", "TaskbarButtonCreated"),
+         Call("SetWindowSubclass", wizard, std::string("<proc>"), 0x4B4C, 0),
+         Call("LoadLibraryW", "User32.dll"),
+         Call("GetProcAddress", user32, "ChangeWindowMessageFilterEx"),
+         Call("ChangeWindowMessageFilterEx", wizard, Hex(0xC000), MSGFLT_ALLOW, 0),
+         Call("FreeLibrary", user32), Call("IsWindowVisible", wizard),
+         Call("GetWindowLongW", wizard, GWL_STYLE), Call("GetWindowLongW", wizard, GWL_EXSTYLE),
+         Call("GetWindow", wizard, GW_OWNER),
+         Call("ITaskbarList3::SetOverlayIcon", wizard, 0, static_cast<const WCHAR*>(nullptr))},
+        winsim::Calls()));
+    EXPECT_EQ(winsim::ModuleReferences(u"comctl32.dll"), 1) << "held until the teardown";
+    exports.TaskBarDestroy();
+    EXPECT_EQ(winsim::ModuleReferences(u"comctl32.dll"), 0);
+    EXPECT_EQ(ProcOf(wizard), OwnProc);
+}
+
 TEST_F(ToolbarRoutingTest, InstallLetsClicksInAddsTheButtonsThenReplacesTheProcedure) {
     AddButtons(2);
-    winsim::ClearCalls();
+    Drive(wizard);
     exports.TaskBarUpdateButtons(wizard);
     const WNDPROC toolbarProc = ProcOf(wizard);
     ASSERT_NE(toolbarProc, OwnProc);
@@ -85,16 +122,16 @@ TEST_F(ToolbarRoutingTest, WithoutTheFilterFunctionTheInstallGoesOn) {
     EXPECT_EQ(Events, (std::vector<std::string>{"click 1", "own 0x111"}));
 }
 
-// A click makes one platform call, the pass to the earlier procedure, and allocates nothing.
-// The routing table itself is a shared case (tests/cases).
-TEST_F(ToolbarRoutingTest, ClickMakesOnlyThePassOnAndNoAllocation) {
+// A click makes two platform calls, the pass to the earlier procedure and the button watcher's
+// below it, and allocates nothing. The routing table itself is a shared case (tests/cases).
+TEST_F(ToolbarRoutingTest, ClickMakesOnlyThePassesOnAndNoAllocation) {
     AddButtons(3);
     exports.TaskBarUpdateButtons(wizard);
     winsim::ClearCalls();
     EXPECT_EQ(SendMessageW(wizard, WM_COMMAND, Clicked(2), 0x1234), 0x5000 + WM_COMMAND);
     EXPECT_EQ(Events, (std::vector<std::string>{"click 3", "own 0x111"}));
     EXPECT_EQ(Received, (std::vector<Message>{{WM_COMMAND, Clicked(2), 0x1234}}));
-    EXPECT_EQ(winsim::Calls().size(), 1u);
+    EXPECT_EQ(winsim::Calls().size(), 2u);
     EXPECT_EQ(winsim::HeapAllocations(), 0);
 }
 

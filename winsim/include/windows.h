@@ -24,6 +24,7 @@ typedef intptr_t INT_PTR;
 typedef intptr_t LONG_PTR;
 typedef uintptr_t UINT_PTR;
 typedef uintptr_t ULONG_PTR;
+typedef uintptr_t DWORD_PTR;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
@@ -83,8 +84,14 @@ typedef INT_PTR(WINAPI* FARPROC)();
 
 #define MB_OK 0x0
 
+#define WM_WINDOWPOSCHANGED 0x0047
+#define WM_NCDESTROY 0x0082
 #define WM_COMMAND 0x0111
 #define WM_TIMER 0x0113
+#define WM_APP 0x8000
+
+// An ordinal in place of a function's name.
+#define MAKEINTRESOURCEA(ordinal) ((LPCSTR)(ULONG_PTR)(WORD)(ordinal))
 
 #define GWL_WNDPROC (-4)
 #define GWLP_WNDPROC (-4)
@@ -92,6 +99,8 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define GWL_EXSTYLE (-20)
 #define WS_EX_APPWINDOW 0x00040000L
 #define WS_EX_TOOLWINDOW 0x00000080L
+#define WS_CHILD 0x40000000L
+#define GW_OWNER 4
 
 #define MSGFLT_ADD 1
 #define MSGFLT_REMOVE 2
@@ -104,8 +113,11 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define SWP_NOMOVE 0x0002
 #define SWP_NOZORDER 0x0004
 #define SWP_NOACTIVATE 0x0010
+#define SWP_SHOWWINDOW 0x0040
+#define SWP_HIDEWINDOW 0x0080
 #define SW_HIDE 0
 #define SW_SHOW 5
+#define SW_SHOWNA 8
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
 #define USER_TIMER_MINIMUM 0x0000000A
@@ -124,6 +136,16 @@ struct MARGINS {
     int cxRightWidth;
     int cyTopHeight;
     int cyBottomHeight;
+};
+
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
 };
 
 struct OSVERSIONINFOW {
@@ -181,6 +203,10 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
 LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam,
                                LPARAM lParam);
 LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+UINT WINAPI RegisterWindowMessageW(LPCWSTR name);
+BOOL WINAPI IsWindowVisible(HWND window);
+HWND WINAPI GetWindow(HWND window, UINT relation);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 struct CHANGEFILTERSTRUCT {
     DWORD cbSize;

@@ -138,14 +138,16 @@ TaskbarCall Received(const char* operation, HWND window, const std::vector<THUMB
 
 } // namespace
 
-HRESULT TaskbarListFake::Received(TaskbarCall call, std::string logged) {
+// What the shell made of the call is the answer, unless the test scripted another.
+HRESULT TaskbarListFake::Received(TaskbarCall call, std::string logged, HRESULT shown) {
     const std::string operation = call.operation;
     received.push_back(std::move(call));
+    const bool scripted = results.contains(operation);
     const HRESULT result = Recorded(operation.c_str(), std::move(logged));
     if (operation == failing_ && failIn_ > 0 && --failIn_ == 0) {
         return E_FAIL;
     }
-    return result;
+    return scripted ? result : shown;
 }
 
 HRESULT TaskbarListFake::QueryInterface(REFIID, void** object) {
@@ -186,12 +188,14 @@ HRESULT TaskbarListFake::MarkFullscreenWindow(HWND window, BOOL fullscreen) {
 }
 HRESULT TaskbarListFake::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
     return Received(winsim::Received("SetProgressValue", window, completed, total),
-                    Call("SetProgressValue", window, completed, total));
+                    Call("SetProgressValue", window, completed, total),
+                    Shell().SetProgressValue(window, completed, total));
 }
 HRESULT TaskbarListFake::SetProgressState(HWND window, TBPFLAG state) {
     const auto number = static_cast<uint64_t>(static_cast<uint32_t>(state));
     return Received(winsim::Received("SetProgressState", window, number),
-                    Call("SetProgressState", window, state));
+                    Call("SetProgressState", window, state),
+                    Shell().SetProgressState(window, static_cast<DWORD>(number)));
 }
 HRESULT TaskbarListFake::RegisterTab(HWND tab, HWND mdi) {
     return Answer("RegisterTab", tab, mdi);
@@ -208,12 +212,14 @@ HRESULT TaskbarListFake::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
 HRESULT TaskbarListFake::ThumbBarAddButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
     return Received(winsim::Received("ThumbBarAddButtons", window, buttons),
-                    Call("ThumbBarAddButtons", window, count));
+                    Call("ThumbBarAddButtons", window, count),
+                    Shell().ThumbBarAddButtons(window, count, records));
 }
 HRESULT TaskbarListFake::ThumbBarUpdateButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
     return Received(winsim::Received("ThumbBarUpdateButtons", window, buttons),
-                    Call("ThumbBarUpdateButtons", window, count));
+                    Call("ThumbBarUpdateButtons", window, count),
+                    Shell().ThumbBarUpdateButtons(window, count, records));
 }
 HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST images) {
     return Answer("ThumbBarSetImageList", window, images);
@@ -221,11 +227,13 @@ HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST images) {
 HRESULT TaskbarListFake::SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) {
     return Received(
         winsim::Received("SetOverlayIcon", window, reinterpret_cast<uintptr_t>(icon), description),
-        Call("SetOverlayIcon", window, icon, description));
+        Call("SetOverlayIcon", window, icon, description),
+        Shell().SetOverlayIcon(window, icon, description));
 }
 HRESULT TaskbarListFake::SetThumbnailTooltip(HWND window, LPCWSTR tip) {
     return Received(winsim::Received("SetThumbnailTooltip", window, 0, tip),
-                    Call("SetThumbnailTooltip", window, tip));
+                    Call("SetThumbnailTooltip", window, tip),
+                    Shell().SetThumbnailTooltip(window, tip));
 }
 HRESULT TaskbarListFake::SetThumbnailClip(HWND window, RECT* clip) {
     return Answer("SetThumbnailClip", window, clip);

@@ -19,6 +19,9 @@ void Reset() {
     ResetGdi();
     ResetTimers();
     RegisterDwmapi();
+    ResetShell();
+    ResetSubclasses();
+    RegisterComctl32();
 }
 
 void Record(std::string call) {

@@ -94,13 +94,16 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR name) {
     return module->handle;
 }
 
+// A function exported by ordinal only is listed under "#<ordinal>".
 FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name) {
-    Record(Call("GetProcAddress", handle, name));
+    const auto bits = reinterpret_cast<uintptr_t>(name);
+    const std::string key = bits < 0x10000 ? "#" + std::to_string(bits) : std::string(name);
+    Record(Call("GetProcAddress", handle, bits < 0x10000 ? key : Quoted(name)));
     const Module* module = ByHandle(handle);
     if (module == nullptr) {
         return nullptr;
     }
-    const auto function = module->functions.find(name);
+    const auto function = module->functions.find(key);
     return function == module->functions.end() ? nullptr : function->second;
 }
 

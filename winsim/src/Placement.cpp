@@ -58,6 +58,15 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
         rect.right = rect.left + std::max(width, 0);
         rect.bottom = rect.top + std::max(height, 0);
     }
+    const bool wasVisible = placement->visible;
+    if ((flags & SWP_SHOWWINDOW) != 0) {
+        placement->visible = true;
+    } else if ((flags & SWP_HIDEWINDOW) != 0) {
+        placement->visible = false;
+    }
+    if (placement->visible != wasVisible) {
+        VisibilityChanged(window, placement->visible);
+    }
     return TRUE;
 }
 
@@ -91,6 +100,9 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     }
     const bool wasVisible = placement->visible;
     placement->visible = command != SW_HIDE;
+    if (placement->visible != wasVisible) {
+        VisibilityChanged(window, placement->visible);
+    }
     return wasVisible;
 }
 

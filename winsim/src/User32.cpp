@@ -1,8 +1,12 @@
 // The message-filter functions, found by name in "User32.dll".
 #include "Internal.h"
 
+// The filters decide what the shell's posts reach in an elevated process (winsim::Shell()).
 BOOL WINAPI ChangeWindowMessageFilter(UINT message, DWORD flag) {
     winsim::Record(winsim::Call("ChangeWindowMessageFilter", winsim::Hex(message), flag));
+    if (flag == MSGFLT_ADD) {
+        winsim::Shell().AllowForProcess(message);
+    }
     return TRUE;
 }
 
@@ -10,7 +14,13 @@ BOOL WINAPI ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action,
                                         PCHANGEFILTERSTRUCT status) {
     winsim::Record(
         winsim::Call("ChangeWindowMessageFilterEx", window, winsim::Hex(message), action, status));
-    return window != nullptr;
+    if (winsim::FindWindow(window) == nullptr) {
+        return FALSE;
+    }
+    if (action == MSGFLT_ALLOW) {
+        winsim::Shell().AllowForWindow(window, message);
+    }
+    return TRUE;
 }
 
 namespace winsim {

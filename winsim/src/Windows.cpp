@@ -17,9 +17,18 @@ void ResetWindows() {
 
 HWND AddWindow(const NewWindow& window) {
     const auto handle = reinterpret_cast<HWND>(0x10000 + 0x10 * (WindowList.size() + 1));
-    WindowList.push_back(
-        {handle, window.className, window.processId, window.style, window.exStyle, window.proc});
+    WindowList.push_back({handle, window.className, window.processId, window.style, window.exStyle,
+                          window.proc, window.owner});
     return handle;
+}
+
+void DestroyTestWindow(HWND handle) {
+    if (FindWindow(handle) == nullptr) {
+        return;
+    }
+    SendMessageW(handle, WM_NCDESTROY, 0, 0);
+    ForgetWindow(handle);
+    std::erase_if(WindowList, [&](const Window& window) { return window.handle == handle; });
 }
 
 Window* FindWindow(HWND handle) {

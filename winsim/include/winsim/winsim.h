@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <shobjidl.h>
 
+#include "ShellModel.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -90,6 +92,7 @@ struct NewWindow {
     LONG style = 0;
     LONG exStyle = 0;
     WNDPROC proc = nullptr;
+    HWND owner = nullptr;
 };
 
 struct Window {
@@ -99,12 +102,29 @@ struct Window {
     LONG style;
     LONG exStyle;
     WNDPROC proc;
+    HWND owner;
 };
 
 // Windows are enumerated in the order they were added.
 HWND AddWindow(const NewWindow& window);
 // Null for a handle that names no window.
 Window* FindWindow(HWND handle);
+// As DestroyWindow: the window gets WM_NCDESTROY last, then its handle names no window.
+void DestroyTestWindow(HWND handle);
+
+// ---- The shell, and the thread's message queue (see ShellModel.h for what the shell does)
+
+// The taskbar buttons. Shown and hidden windows reach it through ShowWindow and SetWindowPos.
+shell::Model& Shell();
+// An Explorer restart: every button made anew, and "TaskbarButtonCreated" posted to each window
+// that its filter lets it reach.
+void RestartShell();
+// The shell's click on toolbar button `id` of the window, posted if the window's filter lets it in.
+void ShellClick(HWND window, UINT id);
+// Delivers every posted message to its window's procedure in the order posted, as a message loop
+// would, also those posted meanwhile.
+void DispatchPosted();
+int PostedMessages();
 
 // ---- Window placement and pixels
 
@@ -217,7 +237,7 @@ class TaskbarListFake : public ITaskbarList3 {
         return Recorded(operation, Call(operation, args...));
     }
     HRESULT Recorded(const char* operation, std::string call);
-    HRESULT Received(TaskbarCall call, std::string logged);
+    HRESULT Received(TaskbarCall call, std::string logged, HRESULT shown);
 
     std::string failing_;
     int failIn_ = 0;

@@ -1,0 +1,142 @@
+#include "TaskbarButton.h"
+
+#include "Progress.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr int MaxDrivenWindows = 8;
+constexpr UINT_PTR WatcherId = 0x4B4C;
+// SetWindowSubclass and its siblings by their ordinals, which every comctl32 version exports,
+// whether or not it names them.
+constexpr WORD SetSubclassOrdinal = 410;
+constexpr WORD RemoveSubclassOrdinal = 412;
+constexpr WORD DefSubclassOrdinal = 413;
+
+DrivenWindow Driven[MaxDrivenWindows] = {};
+UINT ButtonCreatedMessage = 0;
+HMODULE CommonControls = nullptr;
+decltype(&SetWindowSubclass) SetSubclass = nullptr;
+decltype(&RemoveWindowSubclass) RemoveSubclass = nullptr;
+decltype(&DefSubclassProc) DefSubclass = nullptr;
+
+template <typename Function> Function ByOrdinal(WORD ordinal) {
+    return FindFunction<Function>(CommonControls, MAKEINTRESOURCEA(ordinal));
+}
+
+// Held from the first watcher to the teardown.
+bool LoadSubclassFunctions() {
+    if (CommonControls == nullptr) {
+        CommonControls = LoadLibraryW(WIDE("comctl32.dll"));
+        SetSubclass = ByOrdinal<decltype(SetSubclass)>(SetSubclassOrdinal);
+        RemoveSubclass = ByOrdinal<decltype(RemoveSubclass)>(RemoveSubclassOrdinal);
+        DefSubclass = ByOrdinal<decltype(DefSubclass)>(DefSubclassOrdinal);
+    }
+    return SetSubclass != nullptr && RemoveSubclass != nullptr && DefSubclass != nullptr;
+}
+
+// The shell gives a top-level window a button while it is shown, unless it is a tool window or
+// owned without WS_EX_APPWINDOW.
+bool HasButtonNow(HWND window) {
+    if (!IsWindowVisible(window) || (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0) {
+        return false;
+    }
+    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+    if ((exStyle & WS_EX_TOOLWINDOW) != 0) {
+        return false;
+    }
+    return (exStyle & WS_EX_APPWINDOW) != 0 || GetWindow(window, GW_OWNER) == nullptr;
+}
+
+bool IsHidden(UINT message, LPARAM lParam) {
+    return message == WM_WINDOWPOSCHANGED &&
+           (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW) != 0;
+}
+
+LRESULT CALLBACK WatchButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR slot) {
+    DrivenWindow& driven = Driven[slot];
+    // The message arrives after every show that made a button, and for every button again
+    // after an Explorer restart; a button the window already had was made anew.
+    if (message == ButtonCreatedMessage) {
+        const bool remade = driven.hasButton;
+        driven.hasButton = true;
+        driven.toolbarShown = false;
+        ShowAgain(driven, remade);
+    } else if (IsHidden(message, lParam)) {
+        // Hiding takes the button away, toolbar and all.
+        driven.hasButton = false;
+        driven.toolbarShown = false;
+    } else if (message == WM_NCDESTROY) {
+        RemoveSubclass(window, WatchButton, WatcherId);
+        driven = {};
+    }
+    return DefSubclass(window, message, wParam, lParam);
+}
+
+bool Watch(DrivenWindow& driven, DWORD_PTR slot) {
+    if (driven.watched) {
+        return true;
+    }
+    if (!LoadSubclassFunctions()) {
+        return false;
+    }
+    if (ButtonCreatedMessage == 0) {
+        ButtonCreatedMessage = RegisterWindowMessageW(WIDE("TaskbarButtonCreated"));
+    }
+    if (!SetSubclass(driven.window, WatchButton, WatcherId, slot)) {
+        return false;
+    }
+    // An elevated installer hears the shell only through the window's filter.
+    AllowMessage(driven.window, ButtonCreatedMessage);
+    driven.watched = true;
+    // A button that is there already got its message before Kelvira watched.
+    driven.hasButton = HasButtonNow(driven.window);
+    driven.toolbarShown = driven.toolbarShown && driven.hasButton;
+    return true;
+}
+
+} // namespace
+
+DrivenWindow* Drive(HWND window) {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    int free = -1;
+    for (int slot = 0; slot < MaxDrivenWindows; ++slot) {
+        if (Driven[slot].window == window) {
+            return Watch(Driven[slot], slot) ? &Driven[slot] : nullptr;
+        }
+        if (free < 0 && Driven[slot].window == nullptr) {
+            free = slot;
+        }
+    }
+    if (free < 0) {
+        return nullptr;
+    }
+    DrivenWindow& driven = Driven[free];
+    driven = {};
+    driven.window = window;
+    if (!Watch(driven, static_cast<DWORD_PTR>(free))) {
+        driven = {};
+        return nullptr;
+    }
+    return &driven;
+}
+
+void StopWatching() {
+    for (DrivenWindow& driven : Driven) {
+        if (driven.watched) {
+            RemoveSubclass(driven.window, WatchButton, WatcherId);
+            driven.watched = false;
+        }
+    }
+    if (CommonControls != nullptr) {
+        FreeLibrary(CommonControls);
+        CommonControls = nullptr;
+        SetSubclass = nullptr;
+        RemoveSubclass = nullptr;
+        DefSubclass = nullptr;
+    }
+}

@@ -1,0 +1,32 @@
+// The taskbar buttons of the windows Kelvira drives: whether the shell has made each one, and what
+// the script last asked it to show, so that it is shown again whenever the shell makes the button
+// anew: late (a window shown after the script set it up), after a hide and show, after an
+// Explorer restart.
+#pragma once
+
+#include "Tools.h"
+
+constexpr size_t KeptTipUnits = 260;
+
+// What one window's button shows, or would show once the shell has made it.
+struct DrivenWindow {
+    HWND window;
+    bool watched;      // the watcher is in the window
+    bool hasButton;    // the shell has made the window's button
+    bool toolbarShown; // the toolbar was added to the button the window has now
+    bool valueSet;
+    ULONGLONG completed;
+    bool stateSet;
+    DWORD state;
+    bool tipSet;
+    WCHAR tip[KeptTipUnits]; // kept cut after 259 units, as button tips are
+    bool overlaySet;
+    HICON overlay;
+};
+
+// The window's record, with its watcher in place. Null for window 0, for a window that cannot be
+// watched (another thread's, or none at all) and beyond MaxDrivenWindows windows: calls for
+// those go to the shell at once.
+DrivenWindow* Drive(HWND window);
+// Teardown step: every watcher taken out of its window. The records stay for a later call.
+void StopWatching();

@@ -1,0 +1,118 @@
+// The taskbar button's life: made late, taken away by a hide, made anew by an Explorer restart,
+// heard through an elevated process's filter, and which window 0 names on each host.
+#include "Cases.h"
+
+namespace cases {
+
+namespace {
+
+Setup WizardHidden() {
+    Setup setup;
+    setup.wizard.visible = false;
+    return setup;
+}
+
+Button Record(uint32_t id, uint32_t flags = 0) {
+    return {id, Icon::First, "tip", flags};
+}
+
+Step Add(int32_t index, Click click = Click::Record) {
+    return AddButton(Icon::First, "tip", click, 1, index);
+}
+
+const std::string Toolbar2 = R"(toolbar [{0 IconA "tip" 0} {1 IconA "tip" 0}])";
+
+const Case Rows[] = {
+    // Nothing reaches the shell before the button is there; then everything does, and clicks
+    // are routed.
+    Case("CallsForAWindowWithoutItsButtonWaitForIt",
+         {Tooltip(Wnd::Wizard, "Installing"), Overlay(Wnd::Wizard, Icon::First), Add(1), Add(2),
+          Update(Wnd::Wizard), State(Wnd::Wizard, 2), Value(Wnd::Wizard, 40), Enable(1, 0),
+          Show(Wnd::Wizard), ShellClick(Wnd::Wizard, 1)},
+         {AddButtons(Wnd::Wizard, {Record(0, 1), Record(1)}), ProgressValue(Wnd::Wizard, 40),
+          ProgressState(Wnd::Wizard, 2), ThumbnailTooltip(Wnd::Wizard, "Installing"),
+          OverlayIcon(Wnd::Wizard, Icon::First)},
+         {"click 2", OwnEvent(Wnd::Wizard, CommandMessage, 1)})
+        .With(WizardHidden())
+        .Showing(
+            {Shows(Wnd::Host, "button"),
+             Shows(Wnd::Wizard, "button, progress normal 40/100, tip \"Installing\", "
+                                R"(overlay IconA, toolbar [{0 IconA "tip" 1} {1 IconA "tip" 0}])"),
+             Shows(Wnd::Other, "button")}),
+    // A hide takes the button away with its toolbar; what changed meanwhile is on the new one.
+    Case("HideAndShowPutEverythingBack",
+         {Add(1), Add(2), Update(Wnd::Wizard), Value(Wnd::Wizard, 30), Tooltip(Wnd::Wizard, "x"),
+          Hide(Wnd::Wizard), Value(Wnd::Wizard, 60), Enable(2, 0), Show(Wnd::Wizard)},
+         {AddButtons(Wnd::Wizard, {Record(0), Record(1)}), ProgressValue(Wnd::Wizard, 30),
+          ThumbnailTooltip(Wnd::Wizard, "x"), AddButtons(Wnd::Wizard, {Record(0), Record(1, 1)}),
+          ProgressValue(Wnd::Wizard, 60), ThumbnailTooltip(Wnd::Wizard, "x")})
+        .Showing({Shows(Wnd::Host, "button"),
+                  Shows(Wnd::Wizard, "button, progress normal 60/100, tip \"x\", "
+                                     R"(toolbar [{0 IconA "tip" 0} {1 IconA "tip" 1}])"),
+                  Shows(Wnd::Other, "button")}),
+    Case("RestartBringsEverythingBack",
+         {Add(1), Add(2), Update(Wnd::Zero), State(Wnd::Zero, 1), Tooltip(Wnd::Zero, "t"),
+          Overlay(Wnd::Zero, Icon::Second), Restart(), ShellClick(Wnd::Host, 0)},
+         {AddButtons(Wnd::Host, {Record(0), Record(1)}), ProgressState(Wnd::Host, 1),
+          ThumbnailTooltip(Wnd::Host, "t"), OverlayIcon(Wnd::Host, Icon::Second),
+          AddButtons(Wnd::Host, {Record(0), Record(1)}), ProgressState(Wnd::Host, 1),
+          ThumbnailTooltip(Wnd::Host, "t"), OverlayIcon(Wnd::Host, Icon::Second)},
+         {"click 1", OwnEvent(Wnd::Host, CommandMessage, 0)})
+        .Showing({Shows(Wnd::Host,
+                        "button, progress indeterminate, tip \"t\", overlay IconB, " + Toolbar2),
+                  Shows(Wnd::Wizard, "button"), Shows(Wnd::Other, "button")}),
+    // An elevated installer hears the shell only through its windows' filters, which Kelvira
+    // opens for the message and for the toolbar's clicks.
+    Case("ElevatedInstallerHearsTheShell",
+         {Add(1), Add(2), Update(Wnd::Wizard), Value(Wnd::Wizard, 10), Show(Wnd::Wizard),
+          ShellClick(Wnd::Wizard, 0), Restart()},
+         {AddButtons(Wnd::Wizard, {Record(0), Record(1)}), ProgressValue(Wnd::Wizard, 10),
+          AddButtons(Wnd::Wizard, {Record(0), Record(1)}), ProgressValue(Wnd::Wizard, 10)},
+         {"click 1", OwnEvent(Wnd::Wizard, CommandMessage, 0)})
+        .With(Elevated(WizardHidden()))
+        .Showing({Shows(Wnd::Host, "button"),
+                  Shows(Wnd::Wizard, "button, progress normal 10/100, " + Toolbar2),
+                  Shows(Wnd::Other, "button")}),
+    // Up to Inno Setup 6.3 the application window owns the button; the wizard, owned by it,
+    // never has one.
+    Case("Window0IsTheApplicationWindowWhileItOwnsTheButton",
+         {Value(Wnd::Zero, 40), Update(Wnd::Zero), Show(Wnd::Wizard)},
+         {ProgressValue(Wnd::Host, 40), AddButtons(Wnd::Host, {})})
+        .With(ClassicHost())
+        .Showing({Shows(Wnd::Host, "button, progress normal 40/100, toolbar []"),
+                  NoButtonOn(Wnd::Wizard), Shows(Wnd::Other, "button")}),
+    // From 6.4 on the application window is a tool window, never with a button, even while the
+    // installation shows it; the wizard owns the button once shown.
+    Case("Window0IsTheWizardWhenItOwnsTheButton",
+         {Add(1), Add(2), Update(Wnd::Zero), Value(Wnd::Zero, 40), Tooltip(Wnd::Zero, "Setup"),
+          Show(Wnd::Wizard), Show(Wnd::Host), ShellClick(Wnd::Wizard, 0)},
+         {AddButtons(Wnd::Wizard, {Record(0), Record(1)}), ProgressValue(Wnd::Wizard, 40),
+          ThumbnailTooltip(Wnd::Wizard, "Setup")},
+         {"click 1", OwnEvent(Wnd::Wizard, CommandMessage, 0)})
+        .With(WizardOwnsButton())
+        .Showing({NoButtonOn(Wnd::Host),
+                  Shows(Wnd::Wizard, "button, progress normal 40/100, tip \"Setup\", " + Toolbar2),
+                  Shows(Wnd::Other, "button")}),
+    // TaskBarV11 gives the wizard a button of its own, whatever the host.
+    Case("Window0IsTheOwnButtonWindowAfterTaskBarV11",
+         {OwnButton(Wnd::Wizard), Value(Wnd::Zero, 50), Show(Wnd::Wizard), Destroy()},
+         {ProgressValue(Wnd::Wizard, 50)})
+        .With(ClassicHost()),
+    // After the teardown nothing of the library watches: a restart brings nothing back.
+    Case("TeardownTakesEveryWatcherOut",
+         {Value(Wnd::Wizard, 5), Tooltip(Wnd::Other, "o"), Add(1), Update(Wnd::Wizard), Destroy(),
+          CheckProc(Wnd::Wizard), CheckProc(Wnd::Other), Restart()},
+         {ProgressValue(Wnd::Wizard, 5), ThumbnailTooltip(Wnd::Other, "o"),
+          AddButtons(Wnd::Wizard, {Record(0)})},
+         {"proc Wizard own", "proc Other own"})
+        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button"),
+                  Shows(Wnd::Other, "button")}),
+};
+
+} // namespace
+
+std::span<const Case> ButtonLifeCases() {
+    return Rows;
+}
+
+} // namespace cases

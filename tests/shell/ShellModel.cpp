@@ -1,0 +1,206 @@
+#include "ShellModel.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+constexpr HRESULT NotImplemented = static_cast<HRESULT>(0x80004001L);  // E_NOTIMPL
+constexpr HRESULT InvalidArgument = static_cast<HRESULT>(0x80070057L); // E_INVALIDARG
+
+std::u16string Copy(const WCHAR* text, size_t limit = SIZE_MAX) {
+    std::u16string out;
+    for (size_t i = 0; i < limit && text[i] != 0; ++i) {
+        out += static_cast<char16_t>(text[i]);
+    }
+    return out;
+}
+
+Button Fresh(HWND window) {
+    Button button;
+    button.window = window;
+    return button;
+}
+
+} // namespace
+
+std::string Utf8(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t code = text[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size()) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00u);
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | code >> 12);
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | code >> 18);
+            out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+Button* Model::Find(HWND window) {
+    for (Button& button : buttons_) {
+        if (button.window == window) {
+            return &button;
+        }
+    }
+    return nullptr;
+}
+
+const Button* Model::ButtonOf(HWND window) const {
+    return const_cast<Model*>(this)->Find(window);
+}
+
+HRESULT Model::Missing() const {
+    return noButton == NoButton::Refuse ? NotImplemented : S_OK;
+}
+
+bool Model::Shown(HWND window, bool qualifies) {
+    if (!qualifies || Find(window) != nullptr) {
+        return false;
+    }
+    buttons_.push_back(Fresh(window));
+    return true;
+}
+
+void Model::Existing(HWND window) {
+    if (Find(window) == nullptr) {
+        buttons_.push_back(Fresh(window));
+    }
+}
+
+void Model::Hidden(HWND window) {
+    std::erase_if(buttons_, [&](const Button& button) { return button.window == window; });
+}
+
+void Model::Destroyed(HWND window) {
+    Hidden(window);
+    std::erase_if(windowFilter_, [&](const auto& entry) { return entry.first == window; });
+}
+
+std::vector<HWND> Model::Restart() {
+    std::vector<HWND> windows;
+    for (Button& button : buttons_) {
+        button = Fresh(button.window);
+        windows.push_back(button.window);
+    }
+    return windows;
+}
+
+void Model::AllowForWindow(HWND window, UINT message) {
+    windowFilter_.emplace_back(window, message);
+}
+
+void Model::AllowForProcess(UINT message) {
+    processFilter_.push_back(message);
+}
+
+bool Model::Reaches(HWND window, UINT message) const {
+    if (!elevated) {
+        return true;
+    }
+    return std::find(processFilter_.begin(), processFilter_.end(), message) !=
+               processFilter_.end() ||
+           std::find(windowFilter_.begin(), windowFilter_.end(), std::pair{window, message}) !=
+               windowFilter_.end();
+}
+
+HRESULT Model::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
+    Button* button = Find(window);
+    if (button == nullptr) {
+        return Missing();
+    }
+    button->completed = completed;
+    button->total = total;
+    if (button->state != TBPF_ERROR && button->state != TBPF_PAUSED) {
+        button->state = TBPF_NORMAL;
+    }
+    return S_OK;
+}
+
+HRESULT Model::SetProgressState(HWND window, DWORD state) {
+    Button* button = Find(window);
+    if (button == nullptr) {
+        return Missing();
+    }
+    button->state = state;
+    return S_OK;
+}
+
+HRESULT Model::ThumbBarAddButtons(HWND window, UINT count, const THUMBBUTTON* buttons) {
+    Button* button = Find(window);
+    if (button == nullptr) {
+        return Missing();
+    }
+    if (button->hasToolbar) {
+        return InvalidArgument;
+    }
+    button->hasToolbar = true;
+    for (UINT i = 0; i < count; ++i) {
+        button->toolbar.push_back({buttons[i].iId, buttons[i].hIcon,
+                                   Copy(buttons[i].szTip, std::size(buttons[i].szTip)),
+                                   static_cast<DWORD>(buttons[i].dwFlags)});
+    }
+    return S_OK;
+}
+
+HRESULT Model::ThumbBarUpdateButtons(HWND window, UINT count, const THUMBBUTTON* buttons) {
+    Button* button = Find(window);
+    if (button == nullptr) {
+        return Missing();
+    }
+    for (UINT i = 0; i < count; ++i) {
+        const THUMBBUTTON& record = buttons[i];
+        for (ToolbarButton& item : button->toolbar) {
+            if (item.id != record.iId) {
+                continue;
+            }
+            if (record.dwMask & THB_ICON) {
+                item.icon = record.hIcon;
+            }
+            if (record.dwMask & THB_TOOLTIP) {
+                item.tip = Copy(record.szTip, std::size(record.szTip));
+            }
+            if (record.dwMask & THB_FLAGS) {
+                item.flags = static_cast<DWORD>(record.dwFlags);
+            }
+        }
+    }
+    return S_OK;
+}
+
+HRESULT Model::SetOverlayIcon(HWND window, HICON icon, const WCHAR* description) {
+    Button* button = Find(window);
+    if (button == nullptr) {
+        return Missing();
+    }
+    button->overlay = icon;
+    button->hasDescription = description != nullptr;
+    button->description = description != nullptr ? Copy(description) : std::u16string();
+    return S_OK;
+}
+
+HRESULT Model::SetThumbnailTooltip(HWND window, const WCHAR* tip) {
+    Button* button = Find(window);
+    if (button == nullptr) {
+        return Missing();
+    }
+    button->hasTip = true;
+    button->tip = tip != nullptr ? Copy(tip) : std::u16string();
+    return S_OK;
+}
+
+} // namespace shell

@@ -1,0 +1,160 @@
+// The shell's taskbar buttons as the real shell keeps them, for every test layer's stand-in of the
+// taskbar-list object: winsim's, the Wine harness's recorder and the end-to-end recorder. Each
+// layer tells the model what its windows do and asks it how to answer each call; the model keeps
+// what every button shows, so tests assert what the user sees.
+//
+// The facts it encodes, from the ITaskbarList3 documentation and from what applications reported
+// (issue threads: ThumbBarAddButtons answered E_NOTIMPL before the button exists, toolbars lost
+// on hide and on an Explorer restart):
+// - A top-level window has a taskbar button while it is shown, unless it is a tool window or is
+//   owned without WS_EX_APPWINDOW. The shell makes the button after the window is shown and then
+//   posts the registered message "TaskbarButtonCreated" to it; the documentation says a program
+//   must have received that message before it calls any ITaskbarList3 method for the window.
+// - A call for a window without a button is refused (E_NOTIMPL has been seen) or answered S_OK
+//   and dropped; both happen on real systems, so the layer chooses per test.
+// - Hiding the window removes its button, thumbnail toolbar included; showing it again makes a
+//   new, empty button, and the message comes again.
+// - ThumbBarAddButtons is taken once per button; a second call answers E_INVALIDARG.
+//   ThumbBarUpdateButtons on a button without a toolbar answers S_OK and shows nothing; it
+//   changes the fields its mask names of the toolbar's buttons with the same ids.
+// - SetProgressValue shows the bar in the normal state unless the state is error or paused
+//   ("a call to SetProgressValue assumes the TBPF_NORMAL state even if it is not explicitly set").
+// - An Explorer restart makes every button anew, empty, and posts the message to each window.
+// - In an elevated process the message, like the toolbar's click notifications, reaches a window
+//   only if its message filter lets it through (ChangeWindowMessageFilterEx for the window, or
+//   ChangeWindowMessageFilter for the process).
+// Assumed where nothing is documented: a ThumbBarAddButtons of no buttons makes an empty toolbar.
+#pragma once
+
+#include <windows.h>
+#include <shobjidl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// How calls for a window that has no button are answered.
+enum class NoButton { Refuse, Drop };
+
+struct ToolbarButton {
+    UINT id;
+    HICON icon;
+    std::u16string tip;
+    DWORD flags;
+};
+
+// What one taskbar button shows.
+struct Button {
+    HWND window = nullptr;
+    DWORD state = TBPF_NOPROGRESS;
+    ULONGLONG completed = 0;
+    ULONGLONG total = 0;
+    bool hasTip = false;
+    std::u16string tip;
+    HICON overlay = nullptr;
+    bool hasDescription = false;
+    std::u16string description;
+    bool hasToolbar = false;
+    std::vector<ToolbarButton> toolbar;
+};
+
+class Model {
+  public:
+    NoButton noButton = NoButton::Drop;
+    bool elevated = false;
+
+    // ---- What the windows do, as the layer sees it
+
+    // The window was shown; `qualifies` tells whether such a window has a button (top level, not
+    // a tool window, unowned or WS_EX_APPWINDOW). True when the shell made a button and posts
+    // "TaskbarButtonCreated" to the window now, if its filter lets it through (Reaches).
+    bool Shown(HWND window, bool qualifies);
+    void Hidden(HWND window);
+    void Destroyed(HWND window);
+    // An Explorer restart: every button made anew and empty. The windows it posts the message to.
+    std::vector<HWND> Restart();
+    // A window that has its button already when the layer starts to watch it: its message came
+    // before anything the test runs.
+    void Existing(HWND window);
+
+    // The message filter: Kelvira's calls of ChangeWindowMessageFilterEx and
+    // ChangeWindowMessageFilter, as the layer sees them.
+    void AllowForWindow(HWND window, UINT message);
+    void AllowForProcess(UINT message);
+    // Whether a message that the shell posts (TaskbarButtonCreated, a click) reaches the window.
+    bool Reaches(HWND window, UINT message) const;
+
+    // ---- The calls, answered as the shell would
+
+    HRESULT SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total);
+    HRESULT SetProgressState(HWND window, DWORD state);
+    HRESULT ThumbBarAddButtons(HWND window, UINT count, const THUMBBUTTON* buttons);
+    HRESULT ThumbBarUpdateButtons(HWND window, UINT count, const THUMBBUTTON* buttons);
+    HRESULT SetOverlayIcon(HWND window, HICON icon, const WCHAR* description);
+    HRESULT SetThumbnailTooltip(HWND window, const WCHAR* tip);
+
+    // The window's button, or null when it has none.
+    const Button* ButtonOf(HWND window) const;
+    // Posts of TaskbarButtonCreated that the filter kept from their window.
+    int BlockedPosts() const { return blockedPosts_; }
+    void CountBlockedPost() { ++blockedPosts_; }
+
+  private:
+    Button* Find(HWND window);
+    HRESULT Missing() const;
+
+    std::vector<Button> buttons_;
+    std::vector<std::pair<HWND, UINT>> windowFilter_;
+    std::vector<UINT> processFilter_;
+    int blockedPosts_ = 0;
+};
+
+// What a button shows, in one line: "button, progress normal 40/100, tip "...", overlay <icon>,
+// toolbar [{id icon "tip" flags} ...]"; parts still as the shell made them are left out. `name`
+// names icons.
+template <typename IconName> std::string Describe(const Button& button, IconName name);
+
+std::string Utf8(const std::u16string& text);
+
+template <typename IconName> std::string Describe(const Button& button, IconName name) {
+    std::string out = "button";
+    switch (button.state) {
+    case TBPF_NOPROGRESS:
+        break;
+    case TBPF_INDETERMINATE:
+        out += ", progress indeterminate";
+        break;
+    default: {
+        const char* state = button.state == TBPF_NORMAL   ? "normal"
+                            : button.state == TBPF_ERROR  ? "error"
+                            : button.state == TBPF_PAUSED ? "paused"
+                                                          : nullptr;
+        out += ", progress ";
+        out += state != nullptr ? state : "state " + std::to_string(button.state);
+        out += " " + std::to_string(button.completed) + "/" + std::to_string(button.total);
+    }
+    }
+    if (button.hasTip) {
+        out += ", tip \"" + Utf8(button.tip) + "\"";
+    }
+    if (button.overlay != nullptr || button.hasDescription) {
+        out += ", overlay " + name(button.overlay);
+        if (button.hasDescription) {
+            out += " \"" + Utf8(button.description) + "\"";
+        }
+    }
+    if (button.hasToolbar) {
+        out += ", toolbar [";
+        for (size_t i = 0; i < button.toolbar.size(); ++i) {
+            const ToolbarButton& item = button.toolbar[i];
+            out += (i == 0 ? "{" : " {") + std::to_string(item.id) + " " + name(item.icon) + " \"" +
+                   Utf8(item.tip) + "\" " + std::to_string(item.flags) + "}";
+        }
+        out += "]";
+    }
+    return out;
+}
+
+} // namespace shell

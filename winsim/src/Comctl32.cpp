@@ -1,0 +1,114 @@
+// The common controls' window subclassing, found by ordinal in "comctl32.dll".
+//
+// As documented: a window's subclass procedures run newest first, each passing the message on
+// with DefSubclassProc, the last one to the window's procedure as it was before the first
+// subclass; SetWindowSubclass with a procedure and id already in place changes its data. The
+// subclassing itself lives in one procedure put in the window's place. When the last subclass
+// goes, that procedure is taken out again only if it is still the window's own: a procedure
+// someone put in place later keeps calling it, and it then passes every message straight on.
+#include "Internal.h"
+
+#include <commctrl.h>
+
+using namespace winsim;
+
+namespace {
+
+struct Subclass {
+    SUBCLASSPROC proc;
+    UINT_PTR id;
+    DWORD_PTR data;
+};
+
+struct Subclassed {
+    WNDPROC original = nullptr;
+    std::vector<Subclass> chain;
+    // The chain positions of the calls under way, innermost last.
+    std::vector<size_t> calling;
+};
+
+std::map<HWND, Subclassed> Windows;
+
+LRESULT CallFrom(HWND window, Subclassed& state, size_t next, UINT message, WPARAM wParam,
+                 LPARAM lParam) {
+    if (next == 0 || next > state.chain.size()) {
+        return state.original == nullptr ? 0 : state.original(window, message, wParam, lParam);
+    }
+    const Subclass subclass = state.chain[next - 1];
+    state.calling.push_back(next - 1);
+    const LRESULT result =
+        subclass.proc(window, message, wParam, lParam, subclass.id, subclass.data);
+    state.calling.pop_back();
+    return result;
+}
+
+LRESULT CALLBACK SubclassMaster(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Subclassed& state = Windows[window];
+    return CallFrom(window, state, state.chain.size(), message, wParam, lParam);
+}
+
+} // namespace
+
+BOOL WINAPI SetWindowSubclass(HWND handle, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
+    Record(Call("SetWindowSubclass", handle, proc, id, data));
+    Window* window = FindWindow(handle);
+    if (window == nullptr || proc == nullptr) {
+        return FALSE;
+    }
+    Subclassed& state = Windows[handle];
+    for (Subclass& subclass : state.chain) {
+        if (subclass.proc == proc && subclass.id == id) {
+            subclass.data = data;
+            return TRUE;
+        }
+    }
+    if (window->proc != SubclassMaster) {
+        state.original = window->proc;
+        window->proc = SubclassMaster;
+    }
+    state.chain.push_back({proc, id, data});
+    return TRUE;
+}
+
+BOOL WINAPI RemoveWindowSubclass(HWND handle, SUBCLASSPROC proc, UINT_PTR id) {
+    Record(Call("RemoveWindowSubclass", handle, proc, id));
+    const auto found = Windows.find(handle);
+    if (found == Windows.end()) {
+        return FALSE;
+    }
+    Subclassed& state = found->second;
+    const auto removed = std::erase_if(state.chain, [&](const Subclass& subclass) {
+        return subclass.proc == proc && subclass.id == id;
+    });
+    Window* window = FindWindow(handle);
+    if (state.chain.empty() && window != nullptr && window->proc == SubclassMaster) {
+        window->proc = state.original;
+    }
+    return removed != 0;
+}
+
+LRESULT WINAPI DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Record(Call("DefSubclassProc", window, Hex(message)));
+    Subclassed& state = Windows[window];
+    const size_t current = state.calling.empty() ? 0 : state.calling.back();
+    return CallFrom(window, state, current, message, wParam, lParam);
+}
+
+namespace winsim {
+
+void ResetSubclasses() {
+    Windows.clear();
+}
+
+void RegisterComctl32() {
+    AddModule(u"comctl32.dll", {{"#410", AsFarProc(&SetWindowSubclass)},
+                                {"#412", AsFarProc(&RemoveWindowSubclass)},
+                                {"#413", AsFarProc(&DefSubclassProc)}});
+}
+
+int Subclasses(HWND window) {
+    const auto found = Windows.find(window);
+    return found == Windows.end() ? 0 : static_cast<int>(found->second.chain.size());
+}
+
+} // namespace winsim

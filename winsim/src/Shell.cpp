@@ -1,0 +1,135 @@
+// The shell's taskbar buttons as windows are shown, hidden and destroyed, registered messages,
+// and the thread's queue of posted messages.
+#include "Internal.h"
+
+#include <deque>
+
+using namespace winsim;
+
+namespace {
+
+struct Posted {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+shell::Model Buttons;
+std::deque<Posted> Queue;
+std::vector<std::u16string> RegisteredMessages;
+
+// Registered messages take the values from 0xC000 on, one per name, as on Windows.
+constexpr UINT FirstRegisteredMessage = 0xC000;
+
+UINT ButtonCreated() {
+    return RegisterWindowMessageW(u"TaskbarButtonCreated");
+}
+
+// The shell's own posts pass an elevated process's filter only where it lets them in.
+void PostFromShell(HWND window, UINT message, WPARAM wParam) {
+    if (Buttons.Reaches(window, message)) {
+        Queue.push_back({window, message, wParam, 0});
+    } else {
+        Buttons.CountBlockedPost();
+    }
+}
+
+bool QualifiesForButton(const Window& window) {
+    return (window.style & WS_CHILD) == 0 && (window.exStyle & WS_EX_TOOLWINDOW) == 0 &&
+           (window.owner == nullptr || (window.exStyle & WS_EX_APPWINDOW) != 0);
+}
+
+} // namespace
+
+namespace winsim {
+
+void ResetShell() {
+    Buttons = shell::Model();
+    Queue.clear();
+    RegisteredMessages.clear();
+}
+
+shell::Model& Shell() {
+    return Buttons;
+}
+
+// The window manager tells the window, then the shell makes or takes away its button.
+void VisibilityChanged(HWND handle, bool visible) {
+    WINDOWPOS position = {
+        handle, nullptr, 0, 0, 0, 0, static_cast<UINT>(visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW)};
+    SendMessageW(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    const Window* window = FindWindow(handle);
+    if (window == nullptr) {
+        return;
+    }
+    if (!visible) {
+        Buttons.Hidden(handle);
+    } else if (Buttons.Shown(handle, QualifiesForButton(*window))) {
+        PostFromShell(handle, ButtonCreated(), 0);
+    }
+}
+
+void RestartShell() {
+    for (const HWND window : Buttons.Restart()) {
+        PostFromShell(window, ButtonCreated(), 0);
+    }
+}
+
+void ShellClick(HWND window, UINT id) {
+    PostFromShell(window, WM_COMMAND, (THBN_CLICKED << 16) | id);
+}
+
+void DispatchPosted() {
+    while (!Queue.empty()) {
+        const Posted posted = Queue.front();
+        Queue.pop_front();
+        SendMessageW(posted.window, posted.message, posted.wParam, posted.lParam);
+    }
+}
+
+int PostedMessages() {
+    return static_cast<int>(Queue.size());
+}
+
+void ForgetWindow(HWND handle) {
+    Buttons.Destroyed(handle);
+    std::erase_if(Queue, [&](const Posted& posted) { return posted.window == handle; });
+}
+
+} // namespace winsim
+
+BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Record(Call("PostMessageW", window, Hex(message), Hex(wParam),
+                Hex(static_cast<ULONG_PTR>(lParam))));
+    if (FindWindow(window) == nullptr) {
+        FailWith(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    Queue.push_back({window, message, wParam, lParam});
+    return TRUE;
+}
+
+UINT WINAPI RegisterWindowMessageW(LPCWSTR name) {
+    Record(Call("RegisterWindowMessageW", name));
+    const std::u16string wanted(name);
+    for (size_t i = 0; i < RegisteredMessages.size(); ++i) {
+        if (RegisteredMessages[i] == wanted) {
+            return FirstRegisteredMessage + static_cast<UINT>(i);
+        }
+    }
+    RegisteredMessages.push_back(wanted);
+    return FirstRegisteredMessage + static_cast<UINT>(RegisteredMessages.size() - 1);
+}
+
+BOOL WINAPI IsWindowVisible(HWND window) {
+    Record(Call("IsWindowVisible", window));
+    const Placement* placement = PlacementOf(window);
+    return placement != nullptr && placement->visible;
+}
+
+HWND WINAPI GetWindow(HWND handle, UINT relation) {
+    Record(Call("GetWindow", handle, relation));
+    const Window* window = FindWindow(handle);
+    return window != nullptr && relation == GW_OWNER ? window->owner : nullptr;
+}
