@@ -6,6 +6,8 @@ using namespace winsim;
 namespace {
 
 std::vector<Window> WindowList;
+// Handles are never given twice, also after a window is destroyed.
+int WindowsMade = 0;
 
 } // namespace
 
@@ -13,10 +15,11 @@ namespace winsim {
 
 void ResetWindows() {
     WindowList.clear();
+    WindowsMade = 0;
 }
 
 HWND AddWindow(const NewWindow& window) {
-    const auto handle = reinterpret_cast<HWND>(0x10000 + 0x10 * (WindowList.size() + 1));
+    const auto handle = reinterpret_cast<HWND>(0x10000 + 0x10 * ++WindowsMade);
     WindowList.push_back({handle, window.className, window.processId, window.style, window.exStyle,
                           window.proc, window.owner});
     return handle;

@@ -1,0 +1,106 @@
+// What only winsim shows of the taskbar button's life: the taskbar-list object made anew after a
+// restart, the limits of the table of windows, destroyed windows, and window 0 before the wizard
+// exists. The life itself is a table of shared cases (tests/cases/ButtonLifeCases.cpp).
+#include "Library.h"
+
+using winsim::Call;
+
+namespace {
+
+class ButtonLifeTest : public KelviraTest {
+  protected:
+    void SetUp() override {
+        KelviraTest::SetUp();
+        host = Shown(winsim::AddWindow({u"TApplication"}));
+        LoadLibrary();
+        exports = Exports(library);
+    }
+
+    HWND host = nullptr;
+    Exports exports;
+};
+
+// The taskbar of a restarted Explorer is a new one: a fresh object is made and initialised before
+// anything is shown again, and the references held stay two.
+TEST_F(ButtonLifeTest, RestartMakesTheTaskbarListAnew) {
+    exports.SetTaskBarProgressValue(host, 30);
+    winsim::ClearCalls();
+    winsim::RestartShell();
+    winsim::DispatchPosted();
+    const auto made = winsim::CallsStartingWith("CoCreateInstance");
+    EXPECT_EQ(made.size(), 1u);
+    // The new one initialised, the old references given back, the new one held twice, the
+    // creation's own reference dropped.
+    EXPECT_TRUE(SameCalls({Call("ITaskbarList3::HrInit"), Call("ITaskbarList3::Release"),
+                           Call("ITaskbarList3::Release"), Call("ITaskbarList3::AddRef"),
+                           Call("ITaskbarList3::AddRef"), Call("ITaskbarList3::Release"),
+                           Call("ITaskbarList3::SetProgressValue", host, 30, 100)},
+                          TaskbarCalls()));
+    EXPECT_EQ(winsim::Taskbar().references, 2u);
+}
+
+// Should no new object be had, the one held serves on.
+TEST_F(ButtonLifeTest, RestartWithoutANewObjectKeepsTheOneHeld) {
+    exports.SetTaskBarToolTip(host, "kept");
+    winsim::FailTaskbarCreation(E_FAIL);
+    winsim::ClearCalls();
+    winsim::RestartShell();
+    winsim::DispatchPosted();
+    EXPECT_TRUE(
+        SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, "kept")}, TaskbarCalls()));
+    EXPECT_EQ(winsim::Taskbar().references, 2u);
+}
+
+// Eight windows are followed; calls for a ninth go to the shell at once, as they come.
+TEST_F(ButtonLifeTest, BeyondEightWindowsCallsGoStraightToTheShell) {
+    std::vector<HWND> windows;
+    for (int i = 0; i < 9; ++i) {
+        windows.push_back(winsim::AddWindow({u"TForm"}));
+        exports.SetTaskBarProgressValue(windows.back(), i);
+    }
+    EXPECT_TRUE(
+        SameCalls({Call("ITaskbarList3::SetProgressValue", windows[8], 8, 100)}, TaskbarCalls()));
+    EXPECT_EQ(winsim::Shell().ButtonOf(windows[8]), nullptr) << "the shell dropped it";
+}
+
+// A destroyed window takes its watcher with it, and its place in the table is free again.
+TEST_F(ButtonLifeTest, DestroyedWindowFreesItsPlace) {
+    std::vector<HWND> windows;
+    for (int i = 0; i < 8; ++i) {
+        windows.push_back(winsim::AddWindow({u"TForm"}));
+        exports.SetTaskBarOverlayIcon(windows.back(), nullptr);
+    }
+    winsim::DestroyTestWindow(windows[3]);
+    const HWND later = Shown(winsim::AddWindow({u"TForm"}));
+    winsim::ClearCalls();
+    exports.SetTaskBarProgressValue(later, 5);
+    EXPECT_EQ(winsim::CallsStartingWith("SetWindowSubclass").size(), 1u) << "followed";
+    winsim::DispatchPosted();
+    EXPECT_TRUE(
+        SameCalls({Call("ITaskbarList3::SetProgressValue", later, 5, 100)}, TaskbarCalls()));
+}
+
+// On a host whose application window is a tool window, window 0 is the wizard once it exists;
+// before, it is the application window, which has no button, so the call waits.
+TEST(ButtonOwnerTest, Window0FindsTheWizardOnceItExists) {
+    winsim::Reset();
+    winsim::AddWindow({u"TApplication", winsim::CurrentProcessId, 0, WS_EX_TOOLWINDOW});
+    Library library;
+    ASSERT_TRUE(library.Load());
+    const Exports exports(library);
+    winsim::ClearCalls();
+    exports.SetTaskBarProgressValue(nullptr, 10);
+    EXPECT_TRUE(winsim::CallsStartingWith("ITaskbarList3::").empty());
+
+    const HWND wizard =
+        Shown(winsim::AddWindow({u"TWizardForm", winsim::CurrentProcessId, 0, WS_EX_APPWINDOW}));
+    winsim::ClearCalls();
+    exports.SetTaskBarProgressValue(nullptr, 20);
+    exports.SetTaskBarProgressValue(nullptr, 30);
+    EXPECT_EQ(winsim::CallsStartingWith("EnumWindows").size(), 1u) << "found once, then kept";
+    EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetProgressValue", wizard, 20, 100),
+                           Call("ITaskbarList3::SetProgressValue", wizard, 30, 100)},
+                          winsim::CallsStartingWith("ITaskbarList3::")));
+}
+
+} // namespace
