@@ -35,10 +35,16 @@ static bool UntrackedToolbarAdded = false;
 // recorded after the teardown, and a window may have had no procedure of its own.
 static bool ToolbarSubclassed = false;
 
-// The shell reads the records in its 32-bit layout: 540 bytes, the tip at 16, the flags at 536.
+// The shell reads the records in its own layout: in 32-bit code 540 bytes, the tip at 16, the
+// flags at 536; in 64-bit code the icon handle is 8 bytes at 16, so 552 bytes, the tip at 24 and
+// the flags at 544.
 static_assert(sizeof(void*) != 4 ||
               (sizeof(THUMBBUTTON) == 540 && offsetof(THUMBBUTTON, szTip) == 16 &&
                offsetof(THUMBBUTTON, dwFlags) == 536));
+#ifdef _WIN64
+static_assert(sizeof(THUMBBUTTON) == 552 && offsetof(THUMBBUTTON, hIcon) == 16 &&
+              offsetof(THUMBBUTTON, szTip) == 24 && offsetof(THUMBBUTTON, dwFlags) == 544);
+#endif
 static_assert(sizeof ThumbButtons[0].szTip / sizeof(WCHAR) == TipUnits);
 
 namespace {
@@ -48,12 +54,18 @@ constexpr WCHAR HostWindowClass[] = WIDE("TApplication");
 constexpr WCHAR WizardWindowClass[] = WIDE("TWizardForm");
 constexpr UINT RuntimeErrorExitCode = 229;
 
-// Shows the fatal report of a failed taskbar-list call made at `location`.
+// Shows the fatal report of a failed taskbar-list call made at `location`, as many hexadecimal
+// digits as an address has.
 void ShowTaskbarFailure(const void* location) {
+#ifdef _WIN64
+    char text[] = "Runtime error 229 at 0000000000000000";
+#else
     char text[] = "Runtime error 229 at 00000000";
-    auto address = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(location));
-    for (char* digit = text + sizeof text - 2; address != 0; --digit, address >>= 4) {
-        *digit = "0123456789ABCDEF"[address & 0xF];
+#endif
+    constexpr size_t Digits = sizeof text - sizeof "Runtime error 229 at ";
+    auto address = reinterpret_cast<UINT_PTR>(location);
+    for (size_t i = 0; i < Digits; ++i, address >>= 4) {
+        text[sizeof text - 2 - i] = "0123456789ABCDEF"[address & 0xF];
     }
     MessageBoxA(nullptr, text, "Error", MB_OK);
 }
@@ -266,35 +278,69 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
     CheckTaskbarResult(TaskbarList->SetProgressState(target, static_cast<TBPFLAG>(State)));
 }
 
-KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text) {
-    if (!TaskbarUsable()) {
-        return;
-    }
-    const HWND target = TargetWindow(Wnd);
-    const WideText tip(Text);
+namespace {
+
+// The tooltip and overlay exports past their gates; the texts are UTF-16 already.
+void ShowTooltip(HWND wnd, const WCHAR* tip) {
+    const HWND target = TargetWindow(wnd);
     if (DrivenWindow* driven = Drive(target)) {
         driven->tipSet = true;
-        CopyWideText(driven->tip, KeptTipUnits, tip.Text());
+        CopyWideText(driven->tip, KeptTipUnits, tip);
         if (!driven->hasButton) {
             return;
         }
     }
-    CheckTaskbarResult(TaskbarList->SetThumbnailTooltip(target, tip.Text()));
+    CheckTaskbarResult(TaskbarList->SetThumbnailTooltip(target, tip));
+}
+
+// A null description is no description at all, as the shell takes it.
+void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description) {
+    const HWND target = TargetWindow(wnd);
+    if (DrivenWindow* driven = Drive(target)) {
+        driven->overlaySet = true;
+        driven->overlay = icon;
+        driven->described = description != nullptr;
+        CopyWideText(driven->description, KeptTipUnits, description != nullptr ? description : WIDE(""));
+        if (!driven->hasButton) {
+            return;
+        }
+    }
+    CheckTaskbarResult(TaskbarList->SetOverlayIcon(target, icon, description));
+}
+
+const WCHAR* TextOrEmpty(const WCHAR* text) {
+    return text != nullptr ? text : WIDE("");
+}
+
+} // namespace
+
+KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text) {
+    if (!TaskbarUsable()) {
+        return;
+    }
+    const WideText tip(Text);
+    ShowTooltip(Wnd, tip.Text());
+}
+
+KELVIRA_EXPORT void WINAPI SetTaskBarToolTipW(HWND Wnd, const WCHAR* Text) {
+    if (!TaskbarUsable()) {
+        return;
+    }
+    ShowTooltip(Wnd, TextOrEmpty(Text));
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon) {
     if (!TaskbarUsable()) {
         return;
     }
-    const HWND target = TargetWindow(Wnd);
-    if (DrivenWindow* driven = Drive(target)) {
-        driven->overlaySet = true;
-        driven->overlay = Icon;
-        if (!driven->hasButton) {
-            return;
-        }
+    ShowOverlay(Wnd, Icon, nullptr);
+}
+
+KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIconW(HWND Wnd, HICON Icon, const WCHAR* Description) {
+    if (!TaskbarUsable()) {
+        return;
     }
-    CheckTaskbarResult(TaskbarList->SetOverlayIcon(target, Icon, nullptr));
+    ShowOverlay(Wnd, Icon, Description);
 }
 
 // ---- The thumbnail toolbar
@@ -309,9 +355,8 @@ THUMBBUTTON& Record(LONG index) {
     return ThumbButtons[index - 1];
 }
 
-void StoreTip(LONG index, const char* tip) {
-    const WideText text(tip);
-    CopyWideText(Record(index).szTip, TipUnits, text.Text());
+void StoreTip(LONG index, const WCHAR* tip) {
+    CopyWideText(Record(index).szTip, TipUnits, tip);
 }
 
 THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
@@ -371,14 +416,8 @@ void SubclassToolbarWindow() {
     ToolbarSubclassed = PrevWndProc != nullptr || GetLastError() == 0;
 }
 
-} // namespace
-
-KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
-                                            DWORD Background) {
-    // 0 is never a slot index: the button was not added.
-    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
-        return 0;
-    }
+// TaskBarAddButton past its gate and the table's end: fills the next slot but for its tip.
+LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
     const LONG index = NextButtonIndex;
     const bool background = LowByteSet(Background);
     ButtonCallbacks[index - 1] = reinterpret_cast<ClickProcedure>(ClickProc);
@@ -388,8 +427,31 @@ KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* C
     button.iId = static_cast<UINT>(index - 1);
     button.hIcon = Icon;
     button.dwFlags = ButtonFlags(true, background);
-    StoreTip(index, Tip);
     ++NextButtonIndex;
+    return index;
+}
+
+} // namespace
+
+KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
+                                            DWORD Background) {
+    // 0 is never a slot index: the button was not added.
+    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
+        return 0;
+    }
+    const LONG index = AddButton(Icon, ClickProc, Background);
+    const WideText tip(Tip);
+    StoreTip(index, tip.Text());
+    return index;
+}
+
+KELVIRA_EXPORT LONG WINAPI TaskBarAddButtonW(HICON Icon, const WCHAR* Tip, void* ClickProc,
+                                             DWORD Background) {
+    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
+        return 0;
+    }
+    const LONG index = AddButton(Icon, ClickProc, Background);
+    StoreTip(index, TextOrEmpty(Tip));
     return index;
 }
 
@@ -405,7 +467,16 @@ KELVIRA_EXPORT void WINAPI TaskBarButtonToolTip(LONG Index, const char* Tip) {
     if (!TaskbarUsable() || !IsSlot(Index)) {
         return;
     }
-    StoreTip(Index, Tip);
+    const WideText tip(Tip);
+    StoreTip(Index, tip.Text());
+    SendButtons();
+}
+
+KELVIRA_EXPORT void WINAPI TaskBarButtonToolTipW(LONG Index, const WCHAR* Tip) {
+    if (!TaskbarUsable() || !IsSlot(Index)) {
+        return;
+    }
+    StoreTip(Index, TextOrEmpty(Tip));
     SendButtons();
 }
 
@@ -466,7 +537,8 @@ void ShowAgain(DrivenWindow& driven, bool remade) {
         CheckTaskbarResult(TaskbarList->SetThumbnailTooltip(window, driven.tip));
     }
     if (driven.overlaySet) {
-        CheckTaskbarResult(TaskbarList->SetOverlayIcon(window, driven.overlay, nullptr));
+        CheckTaskbarResult(TaskbarList->SetOverlayIcon(
+            window, driven.overlay, driven.described ? driven.description : nullptr));
     }
 }
 

@@ -33,6 +33,12 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressValue(HWND Wnd, LONG Value);
 KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State);
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text);
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon);
+// The same with texts in UTF-16; the overlay's description reaches the shell.
+KELVIRA_EXPORT void WINAPI SetTaskBarToolTipW(HWND Wnd, const WCHAR* Text);
+KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIconW(HWND Wnd, HICON Icon, const WCHAR* Description);
+KELVIRA_EXPORT LONG WINAPI TaskBarAddButtonW(HICON Icon, const WCHAR* Tip, void* ClickProc,
+                                             DWORD Background);
+KELVIRA_EXPORT void WINAPI TaskBarButtonToolTipW(LONG Index, const WCHAR* Tip);
 
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
                                             DWORD Background);

@@ -22,6 +22,8 @@ struct DrivenWindow {
     WCHAR tip[KeptTipUnits]; // kept cut after 259 units, as button tips are
     bool overlaySet;
     HICON overlay;
+    bool described; // the overlay has a description for screen readers
+    WCHAR description[KeptTipUnits];
 };
 
 // The window's record, with its watcher in place. Null for window 0, for a window that cannot be
