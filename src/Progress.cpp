@@ -300,7 +300,8 @@ void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description) {
         driven->overlaySet = true;
         driven->overlay = icon;
         driven->described = description != nullptr;
-        CopyWideText(driven->description, KeptTipUnits, description != nullptr ? description : WIDE(""));
+        CopyWideText(driven->description, KeptTipUnits,
+                     description != nullptr ? description : WIDE(""));
         if (!driven->hasButton) {
             return;
         }

@@ -61,6 +61,14 @@ const Case Rows[] = {
         .Showing({Shows(Wnd::Host,
                         "button, progress indeterminate, tip \"t\", overlay IconB, " + Toolbar2),
                   Shows(Wnd::Wizard, "button"), Shows(Wnd::Other, "button")}),
+    // The description for screen readers comes back with its overlay.
+    Case("RestartBringsTheOverlayDescriptionBack",
+         {OverlayW(Wnd::Zero, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E"), Restart()},
+         {OverlayIcon(Wnd::Host, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E"),
+          OverlayIcon(Wnd::Host, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E")})
+        .Showing(
+            {Shows(Wnd::Host, "button, overlay IconA \"\u0413\u043E\u0442\u043E\u0432\u043E\""),
+             Shows(Wnd::Wizard, "button"), Shows(Wnd::Other, "button")}),
     // An elevated installer hears the shell only through its windows' filters, which Kelvira
     // opens for the message and for the toolbar's clicks.
     Case("ElevatedInstallerHearsTheShell",

@@ -48,6 +48,11 @@ enum class Do {
     Hide,       // the host hides it
     Restart,    // Explorer restarts: every button made anew, empty
     ShellClick, // the shell reports a click on toolbar button `index` to wnd, through its filter
+    // The Unicode exports, given `text` (UTF-8 in the row) as UTF-16; `description` for overlays.
+    TooltipW,   // SetTaskBarToolTipW(wnd, text)
+    OverlayW,   // SetTaskBarOverlayIconW(wnd, icon, description)
+    AddButtonW, // TaskBarAddButtonW(icon, text, click, number as Background)
+    ButtonTipW, // TaskBarButtonToolTipW(index, text)
 };
 
 struct Step {
@@ -61,7 +66,8 @@ struct Step {
     uint32_t message = 0;
     uint64_t wParam = 0;
     int64_t lParam = 0;
-    int32_t returns = 0; // what TaskBarAddButton must return
+    int32_t returns = 0;               // what TaskBarAddButton must return
+    const char* description = nullptr; // SetTaskBarOverlayIconW's, UTF-8; null is a null pointer
 };
 
 // A message of no meaning to the library, which every window's own procedure answers.
@@ -138,6 +144,25 @@ inline Step Hide(Wnd wnd) {
 inline Step Restart() {
     return {Do::Restart};
 }
+inline Step TooltipW(Wnd wnd, const char* utf8) {
+    return {Do::TooltipW, wnd, 0, utf8};
+}
+inline Step OverlayW(Wnd wnd, Icon icon, const char* description) {
+    Step step{Do::OverlayW, wnd, 0, nullptr, icon};
+    step.description = description;
+    return step;
+}
+inline Step AddButtonW(Icon icon, const char* tip, Click click, int64_t background,
+                       int32_t returns) {
+    Step step = AddButton(icon, tip, click, background, returns);
+    step.what = Do::AddButtonW;
+    return step;
+}
+inline Step ButtonTipW(int32_t index, const char* tip) {
+    Step step = ButtonTip(index, tip);
+    step.what = Do::ButtonTipW;
+    return step;
+}
 inline Step ShellClick(Wnd wnd, int32_t id) {
     Step step{Do::ShellClick, wnd};
     step.index = id;
@@ -156,7 +181,8 @@ struct Button {
 std::string ProgressValue(Wnd wnd, uint64_t completed);
 std::string ProgressState(Wnd wnd, uint32_t state);
 std::string ThumbnailTooltip(Wnd wnd, const char* utf8); // null: a null pointer
-std::string OverlayIcon(Wnd wnd, Icon icon);             // never a description
+std::string OverlayIcon(Wnd wnd, Icon icon);             // without a description
+std::string OverlayIcon(Wnd wnd, Icon icon, const char* description);
 std::string AddButtons(Wnd wnd, std::vector<Button> buttons);
 std::string UpdateButtons(Wnd wnd, std::vector<Button> buttons);
 

@@ -114,6 +114,13 @@ std::string OverlayIcon(Wnd wnd, Icon icon) {
     return CallText("SetOverlayIcon", Name(wnd), {Name(icon), "null"});
 }
 
+std::string OverlayIcon(Wnd wnd, Icon icon, const char* description) {
+    return CallText(
+        "SetOverlayIcon", Name(wnd),
+        {Name(icon), QuotedOrNull(description != nullptr ? std::optional<std::string>(description)
+                                                         : std::nullopt)});
+}
+
 std::string AddButtons(Wnd wnd, std::vector<Button> buttons) {
     return ButtonsText("ThumbBarAddButtons", Name(wnd), Seen(buttons));
 }

@@ -117,14 +117,41 @@ std::string ProcName(Wnd wnd, WNDPROC proc) {
 
 std::string StepText(const Step& step) {
     static const char* const names[] = {
-        "Value",     "State",      "Tooltip", "Overlay", "AddButton", "Enable",
-        "ButtonTip", "ButtonIcon", "Update",  "Destroy", "Send",      "Subclass",
-        "CheckProc", "OwnButton",  "Show",    "Hide",    "Restart",   "ShellClick"};
-    static_assert(std::size(names) == static_cast<size_t>(Do::ShellClick) + 1);
+        "Value",     "State",      "Tooltip",    "Overlay",   "AddButton", "Enable",
+        "ButtonTip", "ButtonIcon", "Update",     "Destroy",   "Send",      "Subclass",
+        "CheckProc", "OwnButton",  "Show",       "Hide",      "Restart",   "ShellClick",
+        "TooltipW",  "OverlayW",   "AddButtonW", "ButtonTipW"};
+    static_assert(std::size(names) == static_cast<size_t>(Do::ButtonTipW) + 1);
     return std::string(names[static_cast<int>(step.what)]) + " " + Name(step.wnd) + " number " +
            std::to_string(step.number) + " index " + std::to_string(step.index) + " wParam " +
            Hex(step.wParam);
 }
+
+// A row's UTF-8 text as the Unicode exports take it; null stays null.
+class Utf16 {
+  public:
+    explicit Utf16(const char* utf8) : null_(utf8 == nullptr) {
+        for (const char* p = utf8; p != nullptr && *p != 0;) {
+            const auto byte = static_cast<unsigned char>(*p);
+            const int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+            uint32_t code = extra == 0 ? byte : byte & (0x3F >> extra);
+            for (int i = 0; i < extra; ++i) {
+                code = code << 6 | (static_cast<unsigned char>(*++p) & 0x3F);
+            }
+            ++p;
+            if (code >= 0x10000) {
+                text_ += static_cast<WCHAR>(0xD800 + ((code - 0x10000) >> 10));
+                code = 0xDC00 + ((code - 0x10000) & 0x3FF);
+            }
+            text_ += static_cast<WCHAR>(code);
+        }
+    }
+    const WCHAR* Get() const { return null_ ? nullptr : text_.c_str(); }
+
+  private:
+    bool null_;
+    std::basic_string<WCHAR> text_;
+};
 
 void RunStep(World& world, const Step& step) {
     const Exports& dll = world.exports;
@@ -176,6 +203,21 @@ void RunStep(World& world, const Step& step) {
     }
     case Do::Subclass:
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProcOf<true>(step.wnd)));
+        break;
+    case Do::TooltipW:
+        dll.SetTaskBarToolTipW(window, Utf16(step.text).Get());
+        break;
+    case Do::OverlayW:
+        dll.SetTaskBarOverlayIconW(window, world.IconHandle(step.icon),
+                                   Utf16(step.description).Get());
+        break;
+    case Do::AddButtonW:
+        EXPECT_EQ(dll.TaskBarAddButtonW(world.IconHandle(step.icon), Utf16(step.text).Get(),
+                                        ClickProcedure(step.click), static_cast<DWORD>(number)),
+                  step.returns);
+        break;
+    case Do::ButtonTipW:
+        dll.TaskBarButtonToolTipW(step.index, Utf16(step.text).Get());
         break;
     case Do::OwnButton:
         dll.TaskBarV11(window);

@@ -25,6 +25,10 @@ struct Exports {
     void(WINAPI* TaskBarButtonIcon)(LONG, HICON) = nullptr;
     void(WINAPI* TaskBarUpdateButtons)(HWND) = nullptr;
     void(WINAPI* TaskBarV11)(HWND) = nullptr;
+    void(WINAPI* SetTaskBarToolTipW)(HWND, const WCHAR*) = nullptr;
+    void(WINAPI* SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*) = nullptr;
+    LONG(WINAPI* TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD) = nullptr;
+    void(WINAPI* TaskBarButtonToolTipW)(LONG, const WCHAR*) = nullptr;
 
     // Fills every pointer through `find`, which returns the address of an export by name.
     template <typename Find> void Resolve(Find find) {
@@ -39,6 +43,10 @@ struct Exports {
         Bind(TaskBarButtonIcon, find("TaskBarButtonIcon"));
         Bind(TaskBarUpdateButtons, find("TaskBarUpdateButtons"));
         Bind(TaskBarV11, find("TaskBarV11"));
+        Bind(SetTaskBarToolTipW, find("SetTaskBarToolTipW"));
+        Bind(SetTaskBarOverlayIconW, find("SetTaskBarOverlayIconW"));
+        Bind(TaskBarAddButtonW, find("TaskBarAddButtonW"));
+        Bind(TaskBarButtonToolTipW, find("TaskBarButtonToolTipW"));
     }
 
   private:

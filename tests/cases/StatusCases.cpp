@@ -7,6 +7,20 @@ namespace {
 
 constexpr uint64_t AllOnes = ~0ull;
 
+// Characters outside code page 1252, one of them beyond the first 65536: Greek, CJK, an emoji.
+const char* const Worldwide =
+    "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u4E2D\u6587 \U0001F600";
+
+std::string Repeated(const char* utf8, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += utf8;
+    }
+    return out;
+}
+
+const std::string Zhe300 = Repeated("\u0436", 300);
+
 const Case Rows[] = {
     {"ValueForWindow0GoesToTheHost", {Value(Wnd::Zero, 40)}, {ProgressValue(Wnd::Host, 40)}},
     {"ValueForAWindowOfItsOwn", {Value(Wnd::Other, 7)}, {ProgressValue(Wnd::Other, 7)}},
@@ -62,6 +76,17 @@ const Case Rows[] = {
     {"EmptyAndNullTooltipsAreEmptyText",
      {Tooltip(Wnd::Zero, ""), Tooltip(Wnd::Zero, nullptr)},
      {ThumbnailTooltip(Wnd::Host, ""), ThumbnailTooltip(Wnd::Host, "")}},
+    // The Unicode forms hand the text on as it is, of any length; null is empty text.
+    {"UnicodeTooltipsReachTheShellWhole",
+     {TooltipW(Wnd::Zero, Worldwide), TooltipW(Wnd::Other, nullptr),
+      TooltipW(Wnd::Zero, Zhe300.c_str())},
+     {ThumbnailTooltip(Wnd::Host, Worldwide), ThumbnailTooltip(Wnd::Other, ""),
+      ThumbnailTooltip(Wnd::Host, Zhe300.c_str())}},
+    {"OverlayDescriptionReachesTheShell",
+     {OverlayW(Wnd::Zero, Icon::First, Worldwide), OverlayW(Wnd::Other, Icon::None, nullptr),
+      OverlayW(Wnd::Other, Icon::Second, "")},
+     {OverlayIcon(Wnd::Host, Icon::First, Worldwide), OverlayIcon(Wnd::Other, Icon::None),
+      OverlayIcon(Wnd::Other, Icon::Second, "")}},
     // Icon handles go through unchanged and no description is ever given.
     {"OverlayIcons",
      {Overlay(Wnd::Zero, Icon::None), Overlay(Wnd::Other, Icon::First)},

@@ -9,6 +9,18 @@ namespace {
 const std::string A259(259, 'a');
 const std::string A262 = A259 + "bcd";
 const std::string Y259(259, 'y');
+
+std::string Repeated(const char* utf8, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += utf8;
+    }
+    return out;
+}
+
+const char* const Pause = "\u03A0\u03B1\u03CD\u03C3\u03B7"; // Greek
+const std::string Zhong300 = Repeated("\u4E2D", 300);
+const std::string Zhong259 = Repeated("\u4E2D", 259);
 const std::string Y260 = Y259 + 'z';
 
 Step Add(int32_t index, Click click = Click::Record, int64_t background = 1) {
@@ -85,6 +97,15 @@ const Case Rows[] = {
       UpdateButtons(Wnd::Wizard, {{0, Icon::First, "Caf\u00E9 \u20AC", 0},
                                   {1, Icon::First, "", 0},
                                   {2, Icon::First, Y259.c_str(), 0}})}},
+    {"UnicodeTipsAreStoredAndCutAfter259Units",
+     {AddButtonW(Icon::First, Pause, Click::Record, 1, 1),
+      AddButtonW(Icon::Second, nullptr, Click::None, 0, 2), Update(Wnd::Wizard),
+      ButtonTipW(2, Zhong300.c_str()), ButtonTipW(1, ""), ButtonTipW(9, "none")},
+     {AddButtons(Wnd::Wizard, {{0, Icon::First, Pause, 0}, {1, Icon::Second, "", 4}}),
+      UpdateButtons(Wnd::Wizard,
+                    {{0, Icon::First, Pause, 0}, {1, Icon::Second, Zhong259.c_str(), 4}}),
+      UpdateButtons(Wnd::Wizard,
+                    {{0, Icon::First, "", 0}, {1, Icon::Second, Zhong259.c_str(), 4}})}},
     // A change to a slot not filled yet stays beyond the count; adding the button later
     // overwrites it.
     {"UnfilledSlotChangesOnlyItsRecord",

@@ -63,4 +63,7 @@ Exports::Exports(Library& library)
       TaskBarV10(
           library.Export<void(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*)>("TaskBarV10")),
       TaskBarV11(library.Export<void(HWND)>("TaskBarV11")),
-      TaskBarV12(library.Export<void(HWND, HWND, DWORD)>("TaskBarV12")) {}
+      TaskBarV12(library.Export<void(HWND, HWND, DWORD)>("TaskBarV12")),
+      SetTaskBarToolTipW(library.Export<void(HWND, const WCHAR*)>("SetTaskBarToolTipW")),
+      SetTaskBarOverlayIconW(
+          library.Export<void(HWND, HICON, const WCHAR*)>("SetTaskBarOverlayIconW")) {}

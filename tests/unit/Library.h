@@ -54,6 +54,8 @@ struct Exports {
     void (*TaskBarV10)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*) = nullptr;
     void (*TaskBarV11)(HWND) = nullptr;
     void (*TaskBarV12)(HWND, HWND, DWORD) = nullptr;
+    void (*SetTaskBarToolTipW)(HWND, const WCHAR*) = nullptr;
+    void (*SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*) = nullptr;
 };
 
 // A fresh simulated machine for each test, and the library loaded into it on request.

@@ -55,6 +55,7 @@ TEST_F(StatusTest, EachExportMakesOnlyItsOwnCalls) {
     const Exports exports(library);
     exports.SetTaskBarOverlayIcon(host, nullptr); // the first call starts watching the button
     const std::string longest(259, 'x');
+    const std::u16string longWide(1000, u'w');
     const std::string version = Call("GetVersionExW", 276);
     const std::string owner = Call("GetWindowLongW", Host, GWL_EXSTYLE);
     const struct {
@@ -75,6 +76,11 @@ TEST_F(StatusTest, EachExportMakesOnlyItsOwnCalls) {
           Call("ITaskbarList3::SetThumbnailTooltip", Host, longest.c_str())}},
         {[&] { exports.SetTaskBarToolTip(nullptr, nullptr); },
          {version, owner, Call("ITaskbarList3::SetThumbnailTooltip", Host, "")}},
+        // The Unicode forms convert nothing, whatever the length.
+        {[&] { exports.SetTaskBarToolTipW(host, longWide.c_str()); },
+         {version, Call("ITaskbarList3::SetThumbnailTooltip", Host, longWide.c_str())}},
+        {[&] { exports.SetTaskBarOverlayIconW(host, nullptr, u"done"); },
+         {version, Call("ITaskbarList3::SetOverlayIcon", Host, 0, u"done")}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
