@@ -547,9 +547,6 @@ void ShowAgain(DrivenWindow& driven, bool remade) {
 // and the button's id in the low word. The script's procedure runs first; the message always
 // goes on to the earlier procedure, whose result is the window's answer.
 LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    // Taken before the click procedure runs: one that moves the toolbar to another window or
-    // tears it down must not change where this window's message goes on to.
-    const WNDPROC onward = PrevWndProc;
     const auto command = static_cast<DWORD>(wParam);
     if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && NextButtonIndex > 1) {
         const LONG id = static_cast<LONG>(command & 0xFFFF);
@@ -558,8 +555,17 @@ LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPara
         if (id < MaxButtons && ButtonCallbacks[id] != nullptr) {
             ButtonCallbacks[id](id + 1);
         }
+        // A click procedure that moved the toolbar to another window or tore it down took this
+        // window's routing out, and the procedure below it may have gone too (a button
+        // watcher's): the message goes on to what the window has in place now.
+        if (!ToolbarSubclassed || hWnd != ToolbarWnd) {
+            const auto now = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hWnd, GWLP_WNDPROC));
+            if (now != ToolbarWndProc) {
+                return CallWindowProcW(now, hWnd, Msg, wParam, lParam);
+            }
+        }
     }
-    return CallWindowProcW(onward, hWnd, Msg, wParam, lParam);
+    return CallWindowProcW(PrevWndProc, hWnd, Msg, wParam, lParam);
 }
 
 // Only while the subclass is in place: the procedure it replaced may be a watcher's, which is

@@ -15,6 +15,8 @@ constexpr WORD RemoveSubclassOrdinal = 412;
 constexpr WORD DefSubclassOrdinal = 413;
 
 DrivenWindow Driven[MaxDrivenWindows] = {};
+// Written to and never read: the record of a window that is none.
+DrivenWindow NowhereRecord = {};
 UINT ButtonCreatedMessage = 0;
 HMODULE CommonControls = nullptr;
 decltype(&SetWindowSubclass) SetSubclass = nullptr;
@@ -97,11 +99,16 @@ bool Watch(DrivenWindow& driven, DWORD_PTR slot) {
     return true;
 }
 
+DrivenWindow* Nowhere() {
+    NowhereRecord = {};
+    return &NowhereRecord;
+}
+
 } // namespace
 
 DrivenWindow* Drive(HWND window) {
     if (window == nullptr) {
-        return nullptr;
+        return Nowhere();
     }
     int free = -1;
     for (int slot = 0; slot < MaxDrivenWindows; ++slot) {
@@ -120,7 +127,7 @@ DrivenWindow* Drive(HWND window) {
     driven.window = window;
     if (!Watch(driven, static_cast<DWORD_PTR>(free))) {
         driven = {};
-        return nullptr;
+        return IsWindow(window) ? nullptr : Nowhere();
     }
     return &driven;
 }

@@ -26,9 +26,10 @@ struct DrivenWindow {
     WCHAR description[KeptTipUnits];
 };
 
-// The window's record, with its watcher in place. Null for window 0, for a window that cannot be
-// watched (another thread's, or none at all) and beyond MaxDrivenWindows windows: calls for
-// those go to the shell at once.
+// The window's record, with its watcher in place. Window 0 and a handle that names no window get
+// a record without a button, since they can have none: what is asked of them reaches nobody.
+// Null for a window that cannot be watched (another thread's) and beyond MaxDrivenWindows
+// windows: calls for those go to the shell at once.
 DrivenWindow* Drive(HWND window);
 // Teardown step: every watcher taken out of its window. The records stay for a later call.
 void StopWatching();

@@ -55,8 +55,9 @@ const Case Rows[] = {
           Overlay(Wnd::Zero, Icon::Second), Restart(), ShellClick(Wnd::Host, 0)},
          {AddButtons(Wnd::Host, {Record(0), Record(1)}), ProgressState(Wnd::Host, 1),
           ThumbnailTooltip(Wnd::Host, "t"), OverlayIcon(Wnd::Host, Icon::Second),
-          AddButtons(Wnd::Host, {Record(0), Record(1)}), ProgressState(Wnd::Host, 1),
-          ThumbnailTooltip(Wnd::Host, "t"), OverlayIcon(Wnd::Host, Icon::Second)},
+          RenewedTaskbarList(), AddButtons(Wnd::Host, {Record(0), Record(1)}),
+          ProgressState(Wnd::Host, 1), ThumbnailTooltip(Wnd::Host, "t"),
+          OverlayIcon(Wnd::Host, Icon::Second)},
          {"click 1", OwnEvent(Wnd::Host, CommandMessage, 0)})
         .Showing({Shows(Wnd::Host,
                         "button, progress indeterminate, tip \"t\", overlay IconB, " + Toolbar2),
@@ -75,7 +76,8 @@ const Case Rows[] = {
          {Add(1), Add(2), Update(Wnd::Wizard), Value(Wnd::Wizard, 10), Show(Wnd::Wizard),
           ShellClick(Wnd::Wizard, 0), Restart()},
          {AddButtons(Wnd::Wizard, {Record(0), Record(1)}), ProgressValue(Wnd::Wizard, 10),
-          AddButtons(Wnd::Wizard, {Record(0), Record(1)}), ProgressValue(Wnd::Wizard, 10)},
+          RenewedTaskbarList(), AddButtons(Wnd::Wizard, {Record(0), Record(1)}),
+          ProgressValue(Wnd::Wizard, 10)},
          {"click 1", OwnEvent(Wnd::Wizard, CommandMessage, 0)})
         .With(Elevated(WizardHidden()))
         .Showing({Shows(Wnd::Host, "button"),

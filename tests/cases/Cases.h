@@ -178,6 +178,10 @@ struct Button {
     uint32_t flags;
 };
 
+// The HrInit of a taskbar-list object made anew after an Explorer restart.
+inline std::string RenewedTaskbarList() {
+    return "HrInit()";
+}
 std::string ProgressValue(Wnd wnd, uint64_t completed);
 std::string ProgressState(Wnd wnd, uint32_t state);
 std::string ThumbnailTooltip(Wnd wnd, const char* utf8); // null: a null pointer

@@ -272,6 +272,9 @@ std::string World::Describe(const char* method, HWND window, const uint64_t (&va
                             const std::optional<std::string>& text, const THUMBBUTTON* buttons,
                             size_t count) const {
     const std::string name(method);
+    if (name == "HrInit") {
+        return "HrInit()";
+    }
     const std::string wnd = NameOf(window);
     if (name == "SetProgressValue") {
         return CallText(name, wnd, {Number(values[0]), Number(values[1])});

@@ -17,6 +17,19 @@ std::u16string Copy(const WCHAR* text, size_t limit = SIZE_MAX) {
     return out;
 }
 
+// The fields of a record that its mask names.
+void TakeMasked(ToolbarButton& item, const THUMBBUTTON& record) {
+    if (record.dwMask & THB_ICON) {
+        item.icon = record.hIcon;
+    }
+    if (record.dwMask & THB_TOOLTIP) {
+        item.tip = Copy(record.szTip, std::size(record.szTip));
+    }
+    if (record.dwMask & THB_FLAGS) {
+        item.flags = static_cast<DWORD>(record.dwFlags);
+    }
+}
+
 Button Fresh(HWND window) {
     Button button;
     button.window = window;
@@ -150,9 +163,10 @@ HRESULT Model::ThumbBarAddButtons(HWND window, UINT count, const THUMBBUTTON* bu
     }
     button->hasToolbar = true;
     for (UINT i = 0; i < count; ++i) {
-        button->toolbar.push_back({buttons[i].iId, buttons[i].hIcon,
-                                   Copy(buttons[i].szTip, std::size(buttons[i].szTip)),
-                                   static_cast<DWORD>(buttons[i].dwFlags)});
+        // Fields the mask leaves out are ignored: no icon, no tip, enabled (THBF_ENABLED is 0).
+        ToolbarButton item{buttons[i].iId, nullptr, {}, THBF_ENABLED};
+        TakeMasked(item, buttons[i]);
+        button->toolbar.push_back(item);
     }
     return S_OK;
 }
@@ -163,19 +177,9 @@ HRESULT Model::ThumbBarUpdateButtons(HWND window, UINT count, const THUMBBUTTON*
         return Missing();
     }
     for (UINT i = 0; i < count; ++i) {
-        const THUMBBUTTON& record = buttons[i];
         for (ToolbarButton& item : button->toolbar) {
-            if (item.id != record.iId) {
-                continue;
-            }
-            if (record.dwMask & THB_ICON) {
-                item.icon = record.hIcon;
-            }
-            if (record.dwMask & THB_TOOLTIP) {
-                item.tip = Copy(record.szTip, std::size(record.szTip));
-            }
-            if (record.dwMask & THB_FLAGS) {
-                item.flags = static_cast<DWORD>(record.dwFlags);
+            if (item.id == buttons[i].iId) {
+                TakeMasked(item, buttons[i]);
             }
         }
     }

@@ -14,7 +14,9 @@
 //   and dropped; both happen on real systems, so the layer chooses per test.
 // - Hiding the window removes its button, thumbnail toolbar included; showing it again makes a
 //   new, empty button, and the message comes again.
-// - ThumbBarAddButtons is taken once per button; a second call answers E_INVALIDARG.
+// - ThumbBarAddButtons is taken once per button; a second call answers E_INVALIDARG. Of each
+//   record it takes the fields its mask names, the id always (THUMBBUTTON: "other members are
+//   ignored, with this exception: iId is always required").
 //   ThumbBarUpdateButtons on a button without a toolbar answers S_OK and shows nothing; it
 //   changes the fields its mask names of the toolbar's buttons with the same ids.
 // - SetProgressValue shows the bar in the normal state unless the state is error or paused

@@ -98,6 +98,7 @@ TEST_P(GateTest, DecidesWhatTheLoadDoes) {
 // no longer reads as Windows 7.
 TEST_P(GateTest, IsAskedAgainOnEveryExportCall) {
     const GateCase& gate = GetParam();
+    Shown(winsim::AddWindow({u"TApplication"}));
     LoadLibrary();
     winsim::SetVersion(gate.major, gate.minor);
     Exports(library).SetTaskBarOverlayIcon(nullptr, nullptr);
@@ -132,9 +133,13 @@ TEST_P(HostLookupTest, TakesTheLastExactMatchOfThisProcess) {
         handles.push_back(Shown(winsim::AddWindow(window)));
     }
     LoadLibrary();
-    const HWND expected = GetParam().expected < 0 ? nullptr : handles[GetParam().expected];
-    EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetProgressValue", expected, 1, 100)},
-                          WindowAddressedForZero()));
+    // Without a host window, window 0 names none, which can have no button: nothing is sent.
+    std::vector<std::string> expected;
+    if (GetParam().expected >= 0) {
+        expected.push_back(
+            Call("ITaskbarList3::SetProgressValue", handles[GetParam().expected], 1, 100));
+    }
+    EXPECT_TRUE(SameCalls(expected, WindowAddressedForZero()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,6 +194,7 @@ TEST_F(CoreTest, FailedHrInitReportsAndFailsTheLoadAfterGivingEveryReferenceBack
 }
 
 TEST_F(CoreTest, EveryLoadStartsFromTheLoadTimeState) {
+    Shown(winsim::AddWindow({u"TApplication"}));
     LoadLibrary();
     Exports(library).SetTaskBarProgressState(nullptr, TBPF_NOPROGRESS);
     library.Unload();

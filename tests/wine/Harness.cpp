@@ -47,10 +47,11 @@ bool KelviraLoaded() {
     return GetModuleHandleW(KelviraDllPath().c_str()) != nullptr;
 }
 
-TopLevelWindow::TopLevelWindow(const wchar_t* className) : className_(className) {
+TopLevelWindow::TopLevelWindow(const wchar_t* className, DWORD exStyle, HWND owner)
+    : className_(className) {
     RegisterWindowClass(className);
     // WS_POPUP without WS_VISIBLE: top-level and hidden, as the host's application window.
-    window_ = CreateWindowExW(0, className, L"Kelvira test", WS_POPUP, 0, 0, 100, 100, nullptr,
+    window_ = CreateWindowExW(exStyle, className, L"Kelvira test", WS_POPUP, 0, 0, 100, 100, owner,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -65,6 +66,7 @@ TopLevelWindow::~TopLevelWindow() {
 
 bool KelviraLibrary::Load() {
     module_ = LoadLibraryW(KelviraDllPath().c_str());
+    filtersWatched_ = module_ != nullptr && WatchMessageFilters(module_);
     return module_ != nullptr;
 }
 
@@ -72,6 +74,7 @@ void KelviraLibrary::Unload() {
     if (module_ != nullptr) {
         FreeLibrary(module_);
         module_ = nullptr;
+        filtersWatched_ = false;
     }
 }
 
@@ -79,15 +82,21 @@ void KelviraTest::SetUp() {
     Recorder().Reset();
     registration_.emplace();
     ASSERT_EQ(registration_->Result(), S_OK) << "CoRegisterClassObject";
+    watch_.emplace();
+    ASSERT_TRUE(watch_->Installed()) << "SetWindowsHookExW failed, error " << GetLastError();
     if (createHostWindow_) {
         host_.emplace(L"TApplication");
         ASSERT_NE(host_->Handle(), nullptr);
+        ShowWindow(host_->Handle(), SW_SHOWNA);
     }
-    other_.emplace(L"KelviraOtherWindow");
-    ASSERT_NE(other_->Handle(), nullptr);
+    if (createOtherWindow_) {
+        other_.emplace(L"KelviraOtherWindow");
+        ASSERT_NE(other_->Handle(), nullptr);
+        ShowWindow(other_->Handle(), SW_SHOWNA);
+    }
     windows_ = {};
     windows_[HostWnd] = host_ ? host_->Handle() : nullptr;
-    windows_[OtherWnd] = other_->Handle();
+    windows_[OtherWnd] = other_ ? other_->Handle() : nullptr;
     if (loadInSetUp_) {
         Load();
     }
@@ -99,13 +108,16 @@ void KelviraTest::TearDown() {
     other_.reset();
     host_.reset();
     Unload();
+    watch_.reset();
     registration_.reset();
 }
 
 void KelviraTest::Load() {
     ASSERT_FALSE(KelviraLoaded()) << "Kelvira.dll is still loaded from an earlier test";
+    DeliverPosted();
     Recorder().ClearCalls();
     ASSERT_TRUE(library_.Load()) << "LoadLibraryW failed, error " << GetLastError();
+    ASSERT_TRUE(library_.FiltersWatched()) << "Kelvira.dll imports no GetProcAddress";
     loadCalls_ = Recorder().Calls();
     Recorder().ClearCalls();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CallCheck.h"
+#include "ShellWatch.h"
 #include "TaskbarRecorder.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,10 @@ using WindowTextExport = void(WINAPI*)(HWND, const char*);
 using WindowIconExport = void(WINAPI*)(HWND, HICON);
 
 // A hidden top-level window of the process whose window class is `className`, registered for
-// as long as windows of it exist.
+// as long as windows of it exist; `owner` makes it an owned window.
 class TopLevelWindow {
   public:
-    explicit TopLevelWindow(const wchar_t* className);
+    explicit TopLevelWindow(const wchar_t* className, DWORD exStyle = 0, HWND owner = nullptr);
     ~TopLevelWindow();
     TopLevelWindow(const TopLevelWindow&) = delete;
     TopLevelWindow& operator=(const TopLevelWindow&) = delete;
@@ -46,10 +47,13 @@ class KelviraLibrary {
     KelviraLibrary(const KelviraLibrary&) = delete;
     KelviraLibrary& operator=(const KelviraLibrary&) = delete;
 
-    // False when LoadLibraryW returned null; GetLastError tells why.
+    // False when LoadLibraryW returned null; GetLastError tells why. The loaded DLL's message
+    // filters are watched from then on (WatchMessageFilters).
     bool Load();
     void Unload();
     HMODULE Module() const { return module_; }
+    // Whether the DLL's message filters are watched.
+    bool FiltersWatched() const { return filtersWatched_; }
 
     FARPROC Address(const char* name) const { return GetProcAddress(module_, name); }
     FARPROC Address(WORD ordinal) const {
@@ -62,19 +66,24 @@ class KelviraLibrary {
 
   private:
     HMODULE module_ = nullptr;
+    bool filtersWatched_ = false;
 };
 
 // Each test starts with a freshly loaded DLL (its state is module-level and lives as long as the
 // load), a "TApplication" window of ours for it to find, and the recorder in place of the shell's
-// taskbar list. Fixtures whose tests arrange windows or script the recorder before the load
-// clear loadInSetUp_ or createHostWindow_ in their constructor and call Load() themselves.
+// taskbar list, answering as the shell does for the windows of the test's thread (ShellWatch).
+// The host and the other window are shown before the load and have their taskbar buttons, as a
+// real host's windows have theirs long before the library comes. Fixtures whose tests arrange
+// windows or script the recorder before the load clear loadInSetUp_, createHostWindow_ or
+// createOtherWindow_ in their constructor and call Load() themselves.
 class KelviraTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads the DLL and moves what the recorder saw during the load into LoadCalls(). Fatal
-    // failure if the DLL was already loaded (its state would not be fresh) or does not load.
+    // Delivers what the shell posted for the windows so far, then loads the DLL and moves what
+    // the recorder saw during the load into LoadCalls(). Fatal failure if the DLL was already
+    // loaded (its state would not be fresh), does not load, or its filters cannot be watched.
     void Load();
     // Frees the DLL and checks that it really went away.
     void Unload();
@@ -97,9 +106,11 @@ class KelviraTest : public ::testing::Test {
 
     bool loadInSetUp_ = true;
     bool createHostWindow_ = true;
+    bool createOtherWindow_ = true;
 
   private:
     std::optional<RecorderRegistration> registration_;
+    std::optional<ShellWatch> watch_;
     std::optional<TopLevelWindow> host_;
     std::optional<TopLevelWindow> other_;
     KelviraLibrary library_;

@@ -51,32 +51,44 @@ class BeforeLoadTest : public KelviraTest {
         createHostWindow_ = false;
     }
 
-    // The window that a value call for window 0 went to.
-    // The window that a value call for window 0 went to; INVALID_HANDLE_VALUE for no call.
-    HWND WindowOfValueCallFor0() {
+    // The windows that the calls of one value for window 0 went to. A window that has no
+    // taskbar button gets none: the library keeps the value for it instead.
+    std::vector<HWND> WindowsOfValueCallFor0() {
         const auto value = Export<WindowValueExport>("SetTaskBarProgressValue");
         Recorder().ClearCalls();
         if (value != nullptr) {
             value(nullptr, 1);
         }
-        const auto& calls = Recorder().Calls();
-        return calls.size() == 1 ? calls[0].window : static_cast<HWND>(INVALID_HANDLE_VALUE);
+        std::vector<HWND> windows;
+        for (const TaskbarCall& call : Recorder().Calls()) {
+            windows.push_back(call.window);
+        }
+        return windows;
     }
 };
 
 TEST_F(BeforeLoadTest, SuccessCodeOfHrInitLoads) {
+    TopLevelWindow host(L"TApplication");
+    ShowWindow(host.Handle(), SW_SHOWNA);
     Recorder().SetResult(TaskbarMethod::HrInit, S_FALSE);
     ASSERT_NO_FATAL_FAILURE(Load());
     EXPECT_TRUE(CallsMatch(LoadCalls(), LoadSequence, Windows()));
-    EXPECT_EQ(WindowOfValueCallFor0(), nullptr) << "the object is in use";
+    EXPECT_EQ(WindowsOfValueCallFor0(), std::vector<HWND>{host.Handle()}) << "the object is in use";
+    Unload();
 }
+
+struct MadeWindow {
+    const wchar_t* className;
+    DWORD exStyle = 0;
+};
 
 struct HostLookupCase {
     const char* name;
-    // Window classes of the windows made before the load, then of one made after it.
-    std::array<const wchar_t*, 3> before;
+    // The windows made and shown before the load, then the class of one made and shown after it.
+    // Each has its taskbar button, so a value taken to any of them would be sent there.
+    std::vector<MadeWindow> before;
     const wchar_t* after;
-    // Index into `before` of the window taken as the host's, -1 for none.
+    // Index into `before` of the window taken for window 0, -1 for none: then no call is made.
     int host;
 };
 
@@ -86,13 +98,18 @@ void PrintTo(const HostLookupCase& lookup, std::ostream* out) {
 
 // New windows go on top of the z-order, so EnumWindows delivers the first one made last.
 const HostLookupCase HostLookupCases[] = {
-    {"OneWindow", {L"TApplication"}, nullptr, 0},
-    {"LastEnumeratedOfTwo", {L"TApplication", L"TApplication"}, nullptr, 0},
-    {"AmongOtherClasses", {L"TWizardForm", L"TApplication", L"TApplicationX"}, nullptr, 1},
-    {"ClassDiffersInCase", {L"tapplication"}, nullptr, -1},
-    {"ClassLongerOrShorter", {L"TApplicationX", L"TApplicatio"}, nullptr, -1},
+    {"OneWindow", {{L"TApplication"}}, nullptr, 0},
+    {"LastEnumeratedOfTwo", {{L"TApplication"}, {L"TApplication"}}, nullptr, 0},
+    {"AmongOtherClasses", {{L"TWizardForm"}, {L"TApplication"}, {L"TApplicationX"}}, nullptr, 1},
+    {"ClassDiffersInCase", {{L"tapplication"}}, nullptr, -1},
+    {"ClassLongerOrShorter", {{L"TApplicationX"}, {L"TApplicatio"}}, nullptr, -1},
     {"MadeAfterLoad", {}, L"TApplication", -1},
     {"NoWindow", {}, nullptr, -1},
+    // Inno Setup 6.4 on: the application window is a tool window, and the wizard owns the button.
+    {"ToolWindowHostGivesWayToTheWizard",
+     {{L"TApplication", WS_EX_TOOLWINDOW}, {L"TWizardForm", WS_EX_APPWINDOW}},
+     nullptr,
+     1},
 };
 
 class HostLookupTest : public BeforeLoadTest, public testing::WithParamInterface<HostLookupCase> {};
@@ -111,12 +128,11 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
 TEST_P(HostLookupTest, Window0Means) {
     const HostLookupCase& lookup = GetParam();
     std::vector<std::unique_ptr<TopLevelWindow>> windows;
-    for (const wchar_t* className : lookup.before) {
-        if (className != nullptr) {
-            windows.push_back(std::make_unique<TopLevelWindow>(className));
-            // Class names match regardless of case: a class left registered would be reused.
-            ASSERT_EQ(ClassOf(windows.back()->Handle()), className);
-        }
+    for (const MadeWindow& made : lookup.before) {
+        windows.push_back(std::make_unique<TopLevelWindow>(made.className, made.exStyle));
+        // Class names match regardless of case: a class left registered would be reused.
+        ASSERT_EQ(ClassOf(windows.back()->Handle()), made.className);
+        ShowWindow(windows.back()->Handle(), SW_SHOWNA);
     }
     if (windows.size() > 1) {
         std::vector<HWND> order;
@@ -129,18 +145,25 @@ TEST_P(HostLookupTest, Window0Means) {
     std::unique_ptr<TopLevelWindow> after;
     if (lookup.after != nullptr) {
         after = std::make_unique<TopLevelWindow>(lookup.after);
+        ShowWindow(after->Handle(), SW_SHOWNA);
+        DeliverPosted();
     }
-    const HWND expected = lookup.host < 0 ? nullptr : windows[lookup.host]->Handle();
-    EXPECT_EQ(WindowOfValueCallFor0(), expected);
+    std::vector<HWND> expected;
+    if (lookup.host >= 0) {
+        expected.push_back(windows[lookup.host]->Handle());
+    }
+    EXPECT_EQ(WindowsOfValueCallFor0(), expected);
     Unload();
 }
 
 INSTANTIATE_TEST_SUITE_P(HostWindow, HostLookupTest, testing::ValuesIn(HostLookupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A child that owns a "TApplication" window until told to quit.
+// A child that owns a "TApplication" window until told to quit. Shown, so it has a taskbar
+// button: a value taken to it would be sent.
 int ForeignHostWindow(const std::string&) {
     TopLevelWindow window(L"TApplication");
+    ShowWindow(window.Handle(), SW_SHOWNA);
     MSG message;
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < ChildTimeoutMs) {
@@ -162,8 +185,14 @@ TEST_F(BeforeLoadTest, WindowOfAnotherProcessIsNotTheHost) {
     ASSERT_TRUE(child.Started()) << "CreateProcessW failed, error " << GetLastError();
     const HWND foreign = child.WaitForWindow("TApplication", ChildTimeoutMs);
     ASSERT_NE(foreign, nullptr) << "the child's window did not appear";
+    // It is made before it is shown.
+    for (const DWORD start = GetTickCount();
+         !IsWindowVisible(foreign) && GetTickCount() - start < ChildTimeoutMs;) {
+        Sleep(10);
+    }
+    ASSERT_TRUE(IsWindowVisible(foreign)) << "the child's window was not shown";
     ASSERT_NO_FATAL_FAILURE(Load());
-    EXPECT_EQ(WindowOfValueCallFor0(), nullptr);
+    EXPECT_EQ(WindowsOfValueCallFor0(), std::vector<HWND>{});
     PostThreadMessageW(GetWindowThreadProcessId(foreign, nullptr), WM_QUIT, 0, 0);
     EXPECT_EQ(child.WaitForExit(ChildTimeoutMs), 0u);
 }

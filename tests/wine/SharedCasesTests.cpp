@@ -16,25 +16,53 @@ using cases::Wnd;
 
 constexpr DWORD ChildTimeoutMs = 30000;
 
-// Windows of each role with the role's own procedure in place, and the system's icons.
+shell::NoButton ShellMode(cases::NoButton mode) {
+    return mode == cases::NoButton::Refuse ? shell::NoButton::Refuse : shell::NoButton::Drop;
+}
+
+// The window's extended style for a shape of the case's Setup.
+DWORD ExStyleOf(const cases::Shape& shape) {
+    return (shape.toolWindow ? WS_EX_TOOLWINDOW : 0) | (shape.appWindow ? WS_EX_APPWINDOW : 0);
+}
+
+// Windows of each role in the shapes the case's Setup gives, with the role's own procedure in
+// place, the system's icons, and the recorder's shell set up as the case asks. Made before the
+// DLL is loaded, and watched by a ShellWatch of the caller's.
 class WineWorld : public cases::World {
   public:
-    WineWorld(HWND host, HWND other) : wizard_(L"TWizardForm") {
-        windows_[static_cast<int>(Wnd::Host)] = host;
+    WineWorld(const cases::Setup& setup, cases::NoButton mode)
+        : host_(L"TApplication", ExStyleOf(setup.host)),
+          wizard_(L"TWizardForm", ExStyleOf(setup.wizard), OwnerFor(setup.wizard)),
+          other_(L"KelviraOtherWindow", ExStyleOf(setup.other), OwnerFor(setup.other)) {
+        Recorder().Shell().noButton = ShellMode(mode);
+        Recorder().Shell().elevated = setup.elevated;
+        windows_[static_cast<int>(Wnd::Host)] = host_.Handle();
         windows_[static_cast<int>(Wnd::Wizard)] = wizard_.Handle();
-        windows_[static_cast<int>(Wnd::Other)] = other;
+        windows_[static_cast<int>(Wnd::Other)] = other_.Handle();
         {
             // A handle that named a window once and names none now.
             TopLevelWindow gone(L"KelviraGoneWindow");
             windows_[static_cast<int>(Wnd::Gone)] = gone.Handle();
         }
-        for (const Wnd wnd : {Wnd::Host, Wnd::Wizard, Wnd::Other}) {
+        const std::pair<Wnd, cases::Shape> shapes[] = {
+            {Wnd::Host, setup.host}, {Wnd::Wizard, setup.wizard}, {Wnd::Other, setup.other}};
+        for (const auto& [wnd, shape] : shapes) {
             SetWindowLongPtrW(Window(wnd), GWLP_WNDPROC,
                               reinterpret_cast<LONG_PTR>(cases::OwnProcedure(wnd)));
+            if (shape.visible) {
+                Show(wnd);
+            }
         }
+        // The messages of those shows came long before a real host loaded the library.
+        Pump();
         icons_[static_cast<int>(Icon::First)] = LoadIconA(nullptr, IDI_APPLICATION);
         icons_[static_cast<int>(Icon::Second)] = LoadIconA(nullptr, IDI_WARNING);
         icons_[static_cast<int>(Icon::Third)] = LoadIconA(nullptr, IDI_INFORMATION);
+    }
+
+    bool Made() const {
+        return host_.Handle() != nullptr && wizard_.Handle() != nullptr &&
+               other_.Handle() != nullptr;
     }
 
     HWND Window(Wnd wnd) const override { return windows_[static_cast<int>(wnd)]; }
@@ -55,6 +83,21 @@ class WineWorld : public cases::World {
         return seen;
     }
 
+    void Pump() override { DeliverPosted(); }
+    void Show(Wnd wnd) override { ShowWindow(Window(wnd), SW_SHOWNA); }
+    void Hide(Wnd wnd) override { ShowWindow(Window(wnd), SW_HIDE); }
+    void Restart() override { RestartShell(); }
+    void ShellClick(Wnd wnd, int32_t id) override {
+        ClickToolbarButton(Window(wnd), static_cast<UINT>(id));
+    }
+    std::string Shows(Wnd wnd) const override {
+        const shell::Button* button = Recorder().Shell().ButtonOf(Window(wnd));
+        if (button == nullptr) {
+            return "no button";
+        }
+        return shell::Describe(*button, [this](HICON icon) { return NameOf(icon); });
+    }
+
     // Every export, or a fatal failure naming the one missing.
     void Bind(const KelviraLibrary& library) {
         exports.Resolve([&](const char* name) {
@@ -65,16 +108,30 @@ class WineWorld : public cases::World {
     }
 
   private:
+    HWND OwnerFor(const cases::Shape& shape) const {
+        return shape.ownedByHost ? host_.Handle() : nullptr;
+    }
+
+    TopLevelWindow host_;
     TopLevelWindow wizard_;
+    TopLevelWindow other_;
     HWND windows_[static_cast<int>(Wnd::Count)] = {};
     HICON icons_[static_cast<int>(Icon::Count)] = {};
 };
 
+// The world is made from the row's Setup before the DLL is loaded, so each test starts it.
 class SharedCase : public KelviraTest {
   protected:
-    void SetUp() override {
-        KelviraTest::SetUp();
-        world_ = std::make_unique<WineWorld>(Window(HostWnd), Window(OtherWnd));
+    SharedCase() {
+        loadInSetUp_ = false;
+        createHostWindow_ = false;
+        createOtherWindow_ = false;
+    }
+
+    void Start(const cases::Setup& setup, cases::NoButton mode) {
+        world_ = std::make_unique<WineWorld>(setup, mode);
+        ASSERT_TRUE(world_->Made()) << "CreateWindowExW failed";
+        ASSERT_NO_FATAL_FAILURE(Load());
         world_->Bind(Library());
     }
 
@@ -82,17 +139,25 @@ class SharedCase : public KelviraTest {
         // The windows go before the DLL: one may still hold a procedure of the DLL's.
         world_.reset();
         KelviraTest::TearDown();
+        // The object renewed after a restart is the recorder again: its references too.
+        EXPECT_EQ(Recorder().References(), 0) << "references left after the unload";
     }
 
     std::unique_ptr<WineWorld> world_;
 };
 
-class StatusCase : public SharedCase,
-                   public testing::WithParamInterface<std::tuple<cases::Case, HRESULT>> {};
-class ToolbarCase : public SharedCase, public testing::WithParamInterface<cases::Case> {};
+class StatusCase
+    : public SharedCase,
+      public testing::WithParamInterface<std::tuple<cases::Case, HRESULT, cases::NoButton>> {};
+class ToolbarCase : public SharedCase,
+                    public testing::WithParamInterface<std::tuple<cases::Case, cases::NoButton>> {};
+class ButtonLifeCase
+    : public SharedCase,
+      public testing::WithParamInterface<std::tuple<cases::Case, cases::NoButton>> {};
 
 TEST_P(StatusCase, Runs) {
-    const auto& [row, result] = GetParam();
+    const auto& [row, result, mode] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
     for (const TaskbarMethod method :
          {TaskbarMethod::SetProgressValue, TaskbarMethod::SetProgressState,
           TaskbarMethod::SetThumbnailTooltip, TaskbarMethod::SetOverlayIcon}) {
@@ -102,13 +167,23 @@ TEST_P(StatusCase, Runs) {
 }
 
 TEST_P(ToolbarCase, Runs) {
-    cases::RunCase(*world_, GetParam());
+    const auto& [row, mode] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
+    cases::RunCase(*world_, row);
+}
+
+TEST_P(ButtonLifeCase, Runs) {
+    const auto& [row, mode] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
+    cases::RunCase(*world_, row);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, StatusCase, cases::StatusRowsAndResults(),
-                         cases::RowAndResultName());
-INSTANTIATE_TEST_SUITE_P(Shared, ToolbarCase, testing::ValuesIn(cases::ToolbarCases()),
-                         cases::RowName());
+                         cases::RowAndShellName());
+INSTANTIATE_TEST_SUITE_P(Shared, ToolbarCase, cases::RowsInBothShells(cases::ToolbarCases()),
+                         cases::RowAndShellName());
+INSTANTIATE_TEST_SUITE_P(Shared, ButtonLifeCase, cases::RowsInBothShells(cases::ButtonLifeCases()),
+                         cases::RowAndShellName());
 
 // ---- The fatal rows, each in a child process of its own
 
@@ -137,11 +212,11 @@ int RunFatalRow(const std::string& name) {
         return 1;
     }
     RecorderRegistration registration;
-    TopLevelWindow host(L"TApplication");
-    TopLevelWindow other(L"KelviraOtherWindow");
-    WineWorld world(host.Handle(), other.Handle());
+    const ShellWatch watch;
+    // Every window with its button, so that each call the row makes reaches the shell.
+    WineWorld world(cases::AllShown(), cases::NoButton::Refuse);
     KelviraLibrary library;
-    if (FAILED(registration.Result()) || !library.Load()) {
+    if (FAILED(registration.Result()) || !watch.Installed() || !world.Made() || !library.Load()) {
         return 1;
     }
     world.Bind(library);

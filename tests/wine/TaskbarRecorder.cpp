@@ -38,6 +38,14 @@ TaskbarCall Call(TaskbarMethod method, HWND window, ULONGLONG first = 0, ULONGLO
     return call;
 }
 
+TaskbarCall ButtonsCall(TaskbarMethod method, HWND window, UINT count, const THUMBBUTTON* buttons) {
+    TaskbarCall call = Call(method, window, count);
+    if (buttons != nullptr) {
+        call.buttons.assign(buttons, buttons + count);
+    }
+    return call;
+}
+
 std::optional<std::wstring> CopyText(LPCWSTR text) {
     if (text == nullptr) {
         return std::nullopt;
@@ -87,29 +95,30 @@ TaskbarRecorder& Recorder() {
 
 void TaskbarRecorder::Reset() {
     calls_.clear();
-    results_.fill(S_OK);
+    results_.fill(std::nullopt);
     addRefs_ = 0;
     releases_ = 0;
     creations_ = 0;
     failIn_ = 0;
+    shell_ = shell::Model();
 }
 
-HRESULT TaskbarRecorder::Record(TaskbarCall call) {
-    HRESULT result = results_[static_cast<size_t>(call.method)];
+template <typename Answer> HRESULT TaskbarRecorder::Record(TaskbarCall call, Answer shell) {
+    std::optional<HRESULT> result = results_[static_cast<size_t>(call.method)];
     if (call.method == failing_ && failIn_ > 0 && --failIn_ == 0) {
         result = E_FAIL;
     }
+    if (!result || SUCCEEDED(*result)) {
+        const HRESULT answer = shell();
+        result = result.value_or(answer);
+    }
     calls_.push_back(std::move(call));
-    return result;
+    return *result;
 }
 
-HRESULT TaskbarRecorder::RecordButtons(TaskbarMethod method, HWND hwnd, UINT count,
-                                       const THUMBBUTTON* buttons) {
-    TaskbarCall call = Call(method, hwnd, count);
-    if (buttons != nullptr) {
-        call.buttons.assign(buttons, buttons + count);
-    }
-    return Record(std::move(call));
+// The methods the model leaves alone are taken as the shell takes them when nothing fails.
+HRESULT TaskbarRecorder::Record(TaskbarCall call) {
+    return Record(std::move(call), [] { return S_OK; });
 }
 
 HRESULT TaskbarRecorder::QueryInterface(REFIID iid, void** object) {
@@ -158,11 +167,14 @@ HRESULT TaskbarRecorder::MarkFullscreenWindow(HWND hwnd, BOOL fullscreen) {
 }
 
 HRESULT TaskbarRecorder::SetProgressValue(HWND hwnd, ULONGLONG completed, ULONGLONG total) {
-    return Record(Call(TaskbarMethod::SetProgressValue, hwnd, completed, total));
+    return Record(Call(TaskbarMethod::SetProgressValue, hwnd, completed, total),
+                  [&] { return shell_.SetProgressValue(hwnd, completed, total); });
 }
 
 HRESULT TaskbarRecorder::SetProgressState(HWND hwnd, TBPFLAG flags) {
-    return Record(Call(TaskbarMethod::SetProgressState, hwnd, static_cast<DWORD>(flags)));
+    const auto state = static_cast<DWORD>(flags);
+    return Record(Call(TaskbarMethod::SetProgressState, hwnd, state),
+                  [&] { return shell_.SetProgressState(hwnd, state); });
 }
 
 HRESULT TaskbarRecorder::RegisterTab(HWND tab, HWND mdi) {
@@ -182,11 +194,13 @@ HRESULT TaskbarRecorder::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
 }
 
 HRESULT TaskbarRecorder::ThumbBarAddButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
-    return RecordButtons(TaskbarMethod::ThumbBarAddButtons, hwnd, count, buttons);
+    return Record(ButtonsCall(TaskbarMethod::ThumbBarAddButtons, hwnd, count, buttons),
+                  [&] { return shell_.ThumbBarAddButtons(hwnd, count, buttons); });
 }
 
 HRESULT TaskbarRecorder::ThumbBarUpdateButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
-    return RecordButtons(TaskbarMethod::ThumbBarUpdateButtons, hwnd, count, buttons);
+    return Record(ButtonsCall(TaskbarMethod::ThumbBarUpdateButtons, hwnd, count, buttons),
+                  [&] { return shell_.ThumbBarUpdateButtons(hwnd, count, buttons); });
 }
 
 HRESULT TaskbarRecorder::ThumbBarSetImageList(HWND hwnd, HIMAGELIST images) {
@@ -196,13 +210,13 @@ HRESULT TaskbarRecorder::ThumbBarSetImageList(HWND hwnd, HIMAGELIST images) {
 HRESULT TaskbarRecorder::SetOverlayIcon(HWND hwnd, HICON icon, LPCWSTR description) {
     TaskbarCall call = Call(TaskbarMethod::SetOverlayIcon, hwnd, Bits(icon));
     call.text = CopyText(description);
-    return Record(std::move(call));
+    return Record(std::move(call), [&] { return shell_.SetOverlayIcon(hwnd, icon, description); });
 }
 
 HRESULT TaskbarRecorder::SetThumbnailTooltip(HWND hwnd, LPCWSTR tip) {
     TaskbarCall call = Call(TaskbarMethod::SetThumbnailTooltip, hwnd);
     call.text = CopyText(tip);
-    return Record(std::move(call));
+    return Record(std::move(call), [&] { return shell_.SetThumbnailTooltip(hwnd, tip); });
 }
 
 HRESULT TaskbarRecorder::SetThumbnailClip(HWND hwnd, RECT* clip) {

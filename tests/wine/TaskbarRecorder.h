@@ -1,6 +1,10 @@
 // A recording stand-in for the shell's taskbar-list object, registered in-process under the
-// shell's class identifier so that the DLL's CoCreateInstance at load reaches it.
+// shell's class identifier so that the DLL's CoCreateInstance at load reaches it. It answers as
+// the shell does, through the shared model of the taskbar's buttons (tests/shell), which the
+// harness keeps told of what the windows do (ShellWatch.h).
 #pragma once
+
+#include "../shell/ShellModel.h"
 
 #include <windows.h>
 #include <shobjidl.h>
@@ -53,9 +57,10 @@ struct TaskbarCall {
 
 class TaskbarRecorder final : public ITaskbarList3 {
   public:
-    // Forgets the log, the scripted results and the reference counts.
+    // Forgets the log, the scripted results, the reference counts and the shell's buttons.
     void Reset();
-    // What the method returns from now on (S_OK unless scripted).
+    // What the method returns from now on, in place of the shell's answer. A success still
+    // changes what the button shows; a failure changes nothing.
     void SetResult(TaskbarMethod method, HRESULT result) {
         results_[static_cast<size_t>(method)] = result;
     }
@@ -64,6 +69,10 @@ class TaskbarRecorder final : public ITaskbarList3 {
         failing_ = method;
         failIn_ = occurrence;
     }
+
+    // The taskbar's buttons as the shell keeps them: what the calls are answered from, and what
+    // tests read back. Its NoButton mode and elevation are the test's to set.
+    shell::Model& Shell() { return shell_; }
 
     const std::vector<TaskbarCall>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
@@ -102,11 +111,14 @@ class TaskbarRecorder final : public ITaskbarList3 {
     HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND hwnd, RECT* clip) override;
 
   private:
+    // Records the call and answers it: a scripted result first, else what `shell` answers. The
+    // shell is asked unless the scripted result is a failure.
+    template <typename Answer> HRESULT Record(TaskbarCall call, Answer shell);
     HRESULT Record(TaskbarCall call);
-    HRESULT RecordButtons(TaskbarMethod method, HWND hwnd, UINT count, const THUMBBUTTON* buttons);
 
     std::vector<TaskbarCall> calls_;
-    std::array<HRESULT, static_cast<size_t>(TaskbarMethod::Count)> results_ = {};
+    std::array<std::optional<HRESULT>, static_cast<size_t>(TaskbarMethod::Count)> results_ = {};
+    shell::Model shell_;
     LONG addRefs_ = 0;
     LONG releases_ = 0;
     LONG creations_ = 0;

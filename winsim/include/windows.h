@@ -206,6 +206,7 @@ LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 UINT WINAPI RegisterWindowMessageW(LPCWSTR name);
 BOOL WINAPI IsWindowVisible(HWND window);
+BOOL WINAPI IsWindow(HWND window);
 HWND WINAPI GetWindow(HWND window, UINT relation);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 struct CHANGEFILTERSTRUCT {

@@ -169,7 +169,7 @@ ULONG TaskbarListFake::Release() {
 }
 
 HRESULT TaskbarListFake::HrInit() {
-    return Answer("HrInit");
+    return Received(winsim::Received("HrInit", nullptr, 0), Call("HrInit"), S_OK);
 }
 HRESULT TaskbarListFake::AddTab(HWND window) {
     return Answer("AddTab", window);

@@ -6,6 +6,9 @@
 // subclassing itself lives in one procedure put in the window's place. When the last subclass
 // goes, that procedure is taken out again only if it is still the window's own: a procedure
 // someone put in place later keeps calling it, and it then passes every message straight on.
+// A call of it after its window's last subclass went and it was taken out, through an address
+// saved before, finds nothing to pass the message to and answers 0: what Wine's comctl32 does
+// (seen in the Wine tests).
 #include "Internal.h"
 
 #include <commctrl.h>
@@ -25,6 +28,8 @@ struct Subclassed {
     std::vector<Subclass> chain;
     // The chain positions of the calls under way, innermost last.
     std::vector<size_t> calling;
+    // Taken out while a call was under way: forgotten once the last of them returns.
+    bool gone = false;
 };
 
 std::map<HWND, Subclassed> Windows;
@@ -39,12 +44,18 @@ LRESULT CallFrom(HWND window, Subclassed& state, size_t next, UINT message, WPAR
     const LRESULT result =
         subclass.proc(window, message, wParam, lParam, subclass.id, subclass.data);
     state.calling.pop_back();
+    if (state.gone && state.calling.empty()) {
+        Windows.erase(window);
+    }
     return result;
 }
 
 LRESULT CALLBACK SubclassMaster(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Subclassed& state = Windows[window];
-    return CallFrom(window, state, state.chain.size(), message, wParam, lParam);
+    const auto found = Windows.find(window);
+    if (found == Windows.end()) {
+        return 0;
+    }
+    return CallFrom(window, found->second, found->second.chain.size(), message, wParam, lParam);
 }
 
 } // namespace
@@ -83,6 +94,11 @@ BOOL WINAPI RemoveWindowSubclass(HWND handle, SUBCLASSPROC proc, UINT_PTR id) {
     Window* window = FindWindow(handle);
     if (state.chain.empty() && window != nullptr && window->proc == SubclassMaster) {
         window->proc = state.original;
+        if (state.calling.empty()) {
+            Windows.erase(found);
+        } else {
+            state.gone = true;
+        }
     }
     return removed != 0;
 }

@@ -122,6 +122,11 @@ UINT WINAPI RegisterWindowMessageW(LPCWSTR name) {
     return FirstRegisteredMessage + static_cast<UINT>(RegisteredMessages.size() - 1);
 }
 
+BOOL WINAPI IsWindow(HWND window) {
+    Record(Call("IsWindow", window));
+    return FindWindow(window) != nullptr;
+}
+
 BOOL WINAPI IsWindowVisible(HWND window) {
     Record(Call("IsWindowVisible", window));
     const Placement* placement = PlacementOf(window);
