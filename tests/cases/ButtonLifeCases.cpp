@@ -66,6 +66,7 @@ const Case Rows[] = {
     Case("RestartBringsTheOverlayDescriptionBack",
          {OverlayW(Wnd::Zero, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E"), Restart()},
          {OverlayIcon(Wnd::Host, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E"),
+          RenewedTaskbarList(),
           OverlayIcon(Wnd::Host, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E")})
         .Showing(
             {Shows(Wnd::Host, "button, overlay IconA \"\u0413\u043E\u0442\u043E\u0432\u043E\""),
