@@ -34,17 +34,23 @@ const ExportRow Exports[] = {
     {12, "SetTaskBarToolTip", 8},       // Wnd, Text
     {13, "SetTaskBarProgressState", 8}, // Wnd, State
     {14, "SetTaskBarProgressValue", 8}, // Wnd, Value
+    // The Unicode forms, after the 8-bit ones.
+    {15, "SetTaskBarToolTipW", 8},      // Wnd, Text
+    {16, "TaskBarAddButtonW", 16},      // Icon, Tip, ClickProc, Background
+    {17, "TaskBarButtonToolTipW", 8},   // Index, Tip
+    {18, "SetTaskBarOverlayIconW", 12}, // Wnd, Icon, Description
 };
 
-// Ordinals 1 to 14 belong to the library; a slot without a row above must stay empty.
-constexpr DWORD OrdinalCount = 14;
+// Ordinals 1 to 18 belong to the library; a slot without a row above must stay empty.
+constexpr DWORD OrdinalCount = 18;
 
 // The export directory of a loaded module.
 class ExportDirectory {
   public:
     explicit ExportDirectory(HMODULE module) : base_(reinterpret_cast<const BYTE*>(module)) {
         const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base_);
-        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base_ + dos->e_lfanew);
+        // The headers of the DLL's own width, PE32 or PE32+.
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base_ + dos->e_lfanew);
         const IMAGE_DATA_DIRECTORY& entry =
             nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
         directory_ = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base_ + entry.VirtualAddress);
@@ -144,6 +150,8 @@ TEST_F(ExportTableTest, NameAndOrdinalLeadToTheSameFunction) {
     }
 }
 
+// 64-bit code has one calling convention, in which the caller cleans up.
+#ifndef _WIN64
 int __stdcall StdcallDifference(int a, int b) {
     return a - b;
 }
@@ -187,5 +195,6 @@ TEST_F(ExportTableTest, EveryExportRemovesItsArgumentsFromTheStack) {
     // started timers; they must go before the DLL does.
     Export<NoArgExport>("TaskBarDestroy")();
 }
+#endif
 
 } // namespace
