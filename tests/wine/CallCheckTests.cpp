@@ -78,7 +78,8 @@ TEST(CallCheck, SeesEachKindOfDifference) {
         {"button byte after the tip",
          {trailingByte},
          {AddButtons(HostWnd, ExpectedButtons)},
-         "button 0 differs first at byte 26 (szTip)"},
+         sizeof(void*) == 4 ? "button 0 differs first at byte 26 (szTip)"
+                            : "button 0 differs first at byte 34 (szTip)"},
     };
     for (const CheckCase& check : cases) {
         SCOPED_TRACE(check.name);

@@ -26,7 +26,9 @@ std::string ExpectFatalReport(ChildProcess& child) {
     const MessageBoxView view = ReadMessageBox(box);
     std::smatch match;
     EXPECT_TRUE(
-        std::regex_match(view.text, match, std::regex("Runtime error 229 at ([0-9A-F]{8})")))
+        std::regex_match(view.text, match,
+                         std::regex(sizeof(void*) == 4 ? "Runtime error 229 at ([0-9A-F]{8})"
+                                                       : "Runtime error 229 at ([0-9A-F]{16})")))
         << "text: " << view.text;
     EXPECT_EQ(view.buttons, 1) << "MB_OK: one button";
     EXPECT_TRUE(view.okButton);
@@ -35,7 +37,7 @@ std::string ExpectFatalReport(ChildProcess& child) {
     if (match.size() == 2) {
         // The DLL is mapped while the box is up.
         const RemoteModule dll(child.Handle(), L"Kelvira.dll");
-        EXPECT_TRUE(dll.InCode(std::stoul(match[1].str(), nullptr, 16)))
+        EXPECT_TRUE(dll.InCode(static_cast<UINT_PTR>(std::stoull(match[1].str(), nullptr, 16))))
             << "location " << match[1] << " is not in the DLL's code";
         location = match[1].str();
     }
@@ -60,11 +62,11 @@ RemoteModule::RemoteModule(HANDLE process, const wchar_t* baseName) : process_(p
 
 bool RemoteModule::InCode(UINT_PTR address) const {
     IMAGE_DOS_HEADER dos;
-    IMAGE_NT_HEADERS32 nt;
+    IMAGE_NT_HEADERS nt; // the headers of the test's own width, as the child's
     if (!Read(base_, &dos, sizeof dos) || !Read(base_ + dos.e_lfanew, &nt, sizeof nt)) {
         return false;
     }
-    const UINT_PTR sections = base_ + dos.e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
+    const UINT_PTR sections = base_ + dos.e_lfanew + offsetof(IMAGE_NT_HEADERS, OptionalHeader) +
                               nt.FileHeader.SizeOfOptionalHeader;
     for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
         IMAGE_SECTION_HEADER section;

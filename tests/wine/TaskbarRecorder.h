@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-static_assert(sizeof(THUMBBUTTON) == 540, "THUMBBUTTON records are compared byte for byte");
+// THUMBBUTTON records are compared byte for byte, in the layout of the code's width.
+static_assert(sizeof(THUMBBUTTON) == (sizeof(void*) == 4 ? 540 : 552));
 
 // Every ITaskbarList3 method after IUnknown's, in vtable order.
 enum class TaskbarMethod {
