@@ -125,14 +125,10 @@ void RegisterComctl32() {
                                 {"#413", AsFarProc(&DefSubclassProc)}});
 }
 
-std::vector<void*> ProceduresOf(HWND handle) {
-    const Window* window = FindWindow(handle);
-    if (window == nullptr) {
-        return {};
-    }
-    std::vector<void*> procedures = {reinterpret_cast<void*>(window->proc)};
+std::vector<void*> ProceduresFrom(HWND handle, void* procedure) {
+    std::vector<void*> procedures = {procedure};
     const auto found = Windows.find(handle);
-    if (window->proc == SubclassMaster && found != Windows.end()) {
+    if (procedure == reinterpret_cast<void*>(&SubclassMaster) && found != Windows.end()) {
         for (const Subclass& subclass : found->second.chain) {
             procedures.push_back(reinterpret_cast<void*>(subclass.proc));
         }

@@ -218,9 +218,13 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID memory) {
     return TRUE;
 }
 
+// Shown on the error output for death tests, which cannot read the child's call log; a caller
+// that carries on after ExitProcess reads the log.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     Record(Call("MessageBoxA", owner, text, caption, type));
-    std::fprintf(stderr, "MessageBoxA [%s] %s\n", caption, text);
+    if (ExitHandler == nullptr) {
+        std::fprintf(stderr, "MessageBoxA [%s] %s\n", caption, text);
+    }
     return 1;
 }
 

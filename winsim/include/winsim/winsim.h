@@ -121,10 +121,10 @@ Window* FindWindow(HWND handle);
 // As DestroyWindow: the window gets WM_NCDESTROY last, then its handle names no window, and what
 // the system kept for it goes: its timers, its region, its button, its posted messages.
 void DestroyTestWindow(HWND handle);
-// Every procedure that a message sent to the window can reach through what winsim keeps: the
-// window procedure, and when that is the common controls' subclassing, each subclass procedure
-// and the procedure it put itself in front of.
-std::vector<void*> ProceduresOf(HWND window);
+// Every procedure that a message for the window reaching `procedure` goes on to through what
+// winsim keeps: `procedure` itself, and where that is the common controls' subclassing, each
+// subclass procedure of the window and the procedure it put itself in front of.
+std::vector<void*> ProceduresFrom(HWND window, void* procedure);
 
 // ---- The shell, and the thread's message queue (see ShellModel.h for what the shell does)
 
