@@ -265,16 +265,22 @@ struct Case {
     std::vector<std::string> shows;
 };
 
+// Where a failing taskbar-list call is made: in the export the script called, or where the
+// library puts back what a button showed once the shell made the button anew.
+enum class Site { Export, PutBack };
+
 // A case whose taskbar-list operation `fails` (its `occurrence`-th call) ends the process with
 // the fatal report while the steps run.
 struct FatalCase {
-    FatalCase(const char* name, std::vector<Step> steps, const char* fails, int occurrence = 1)
-        : name(name), steps(std::move(steps)), fails(fails), occurrence(occurrence) {}
+    FatalCase(const char* name, std::vector<Step> steps, const char* fails, int occurrence = 1,
+              Site site = Site::Export)
+        : name(name), steps(std::move(steps)), fails(fails), occurrence(occurrence), site(site) {}
 
     const char* name;
     std::vector<Step> steps;
     const char* fails;
     int occurrence;
+    Site site;
 };
 
 std::span<const Case> StatusCases();

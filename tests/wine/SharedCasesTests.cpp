@@ -236,19 +236,20 @@ TEST(SharedFatalCase, ShowsTheReportThenEndsTheProcessWith229) {
         ASSERT_TRUE(children.back()->Started())
             << "CreateProcessW failed, error " << GetLastError();
     }
-    // One place per operation: the same operation fails at the same call, another elsewhere.
-    std::map<std::string, std::string> placeOf;
+    // The same operation failing where the same call is made is reported at one place; another
+    // operation at another place.
+    std::map<std::pair<std::string, cases::Site>, std::string> placeOf;
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(testing::PrintToString(rows[i]));
         const std::string place = ExpectFatalReport(*children[i]);
         if (place.empty()) {
             continue;
         }
-        const auto [known, added] = placeOf.emplace(rows[i].fails, place);
+        const auto [known, added] = placeOf.emplace(std::pair(rows[i].fails, rows[i].site), place);
         EXPECT_EQ(known->second, place) << "another place for " << rows[i].fails;
-        for (const auto& [operation, other] : placeOf) {
-            EXPECT_TRUE(operation == rows[i].fails || other != place)
-                << rows[i].fails << " fails at the place of " << operation;
+        for (const auto& [call, other] : placeOf) {
+            EXPECT_TRUE(call.first == rows[i].fails || other != place)
+                << rows[i].fails << " fails at the place of " << call.first;
         }
     }
     for (size_t i = 0; i < rows.size(); ++i) {
