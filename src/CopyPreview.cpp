@@ -65,9 +65,13 @@ KELVIRA_EXPORT void WINAPI TaskBarV10(HWND PreviewWnd, HWND SourceWnd, DWORD Use
         const LONG width = Difference32(Width(source), WidthReduction);
         const LONG height = Difference32(Height(source), HeightReduction);
         SetWindowPos(CopyPreviewWnd, HWND_TOP, PreviewLeft, 0, width, height, SWP_NOACTIVATE);
-        // In window coordinates, so exactly the new outer rectangle. The window owns the region
-        // from here on, and deletes it when it gets another.
-        SetWindowRgn(CopyPreviewWnd, CreateRectRgn(0, 0, width, height), TRUE);
+        // In window coordinates, so exactly the new outer rectangle. Once SetWindowRgn succeeded
+        // the window owns the region and deletes it when it gets another; should it fail (a
+        // preview handle that names no window), the region is still the library's to delete.
+        const HRGN region = CreateRectRgn(0, 0, width, height);
+        if (SetWindowRgn(CopyPreviewWnd, region, TRUE) == 0 && region != nullptr) {
+            DeleteObject(region);
+        }
     } else {
         // A region that an earlier call set stays.
         SetWindowPos(CopyPreviewWnd, HWND_TOP, PreviewLeft, 0, Sum32(Width(source), 10),

@@ -501,6 +501,25 @@ const FaultRow Rows[] = {
       "DeleteObject(Object1)", "ReleaseDC(Preview, 0)"},
      Ended(0, 0)},
 
+    // ---- The preview's region: the window's once it took it, else the library's to delete
+    {"SetWindowRgnFails",
+     Machine{.failing = {"SetWindowRgn"}},
+     ExactCopy,
+     Copies,
+     {"SetWindowPos(Preview, 0, -1000, 0, 484, 349, 0x10)", "CreateRectRgn(0, 0, 484, 349)",
+      "SetWindowRgn(Preview, Object1, 1)", "DeleteObject(Object1)",
+      "SetTimer(Wizard, 100500, 1, <proc>)"},
+     Ended(1, 0)},
+    // The fuzzer's reproducer: one region left behind by every such call.
+    {"PreviewThatNamesNoWindow",
+     {},
+     [](const Scene& s) { s.dll.TaskBarV10(nullptr, s.wizard, 1, 0, 31, 16, &Glass); },
+     Copies,
+     {"SetWindowPos(0, 0, -1000, 0, 484, 349, 0x10)", "CreateRectRgn(0, 0, 484, 349)",
+      "SetWindowRgn(0, Object1, 1)", "DeleteObject(Object1)",
+      "SetTimer(Wizard, 100500, 1, <proc>)"},
+     Ended(1, 0)},
+
     // ---- Windows destroyed while their timers run: the system takes the timers and the region
     {"SourceDestroyedWhileTheCopyRuns",
      {},
