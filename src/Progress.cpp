@@ -401,10 +401,9 @@ void ShowToolbar() {
     }
 }
 
+// Whatever the window had, a null procedure too: ToolbarWndProc must not stay behind in it.
 void RestoreWindowProc() {
-    if (PrevWndProc != nullptr) {
-        SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PrevWndProc));
-    }
+    SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PrevWndProc));
     ToolbarSubclassed = false;
 }
 
