@@ -365,13 +365,23 @@ THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
                                          (background ? 0 : THBF_NOBACKGROUND));
 }
 
-void AddButtons(HWND window) {
-    CheckTaskbarResult(TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons));
+void UpdateButtons(HWND window) {
+    CheckTaskbarResult(
+        TaskbarList->ThumbBarUpdateButtons(window, NextButtonIndex - 1, ThumbButtons));
 }
 
-void UpdateButtons() {
-    CheckTaskbarResult(
-        TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons));
+// The shell takes a button's toolbar once and refuses another with E_INVALIDARG. A button may have
+// one already where the library cannot know it: a second "TaskbarButtonCreated" for one button
+// (shown, then Explorer restarted, before the message loop ran), or the library loaded again for
+// a window whose button kept the toolbar. That button takes the records as an update.
+void AddButtons(HWND window) {
+    const HRESULT added =
+        TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons);
+    if (added == E_INVALIDARG) {
+        UpdateButtons(window);
+        return;
+    }
+    CheckTaskbarResult(added);
 }
 
 // Every change sends all filled records again, once the toolbar is on a button; before, the
@@ -382,7 +392,7 @@ void SendButtons() {
     }
     const DrivenWindow* driven = Drive(ToolbarWnd);
     if (driven == nullptr || driven->toolbarShown) {
-        UpdateButtons();
+        UpdateButtons(ToolbarWnd);
     }
 }
 
@@ -391,10 +401,10 @@ void SendButtons() {
 void ShowToolbar() {
     DrivenWindow* driven = Drive(ToolbarWnd);
     if (driven == nullptr) {
-        UntrackedToolbarAdded ? UpdateButtons() : AddButtons(ToolbarWnd);
+        UntrackedToolbarAdded ? UpdateButtons(ToolbarWnd) : AddButtons(ToolbarWnd);
         UntrackedToolbarAdded = true;
     } else if (driven->toolbarShown) {
-        UpdateButtons();
+        UpdateButtons(ToolbarWnd);
     } else if (driven->hasButton) {
         AddButtons(ToolbarWnd);
         driven->toolbarShown = true;

@@ -147,6 +147,7 @@ struct Machine {
     bool hrInitFails = false;   // at the first load
     bool renewalCreationFails = false;
     bool renewalHrInitFails = false;
+    bool taskbarFails = false; // an operation of the taskbar list fails once, on purpose
     int loads = 0;
 };
 
@@ -514,13 +515,19 @@ void CheckNothingOfTheLibrary(const std::string& when) {
     }
 }
 
-// A fatal report comes before the end of the process, and the end is the report's.
+// A fatal report comes before the end of the process, and the end is the report's. A shell that
+// takes every call for a window without a button answers only a second toolbar for one button
+// with a failure: with it and no failure scripted, ending the process is the library's fault.
 void CheckProcessEnd(const ProcessEnded& end) {
     const std::vector<std::string> report =
         winsim::CallsStartingWith("MessageBoxA(0, \"Runtime error 229 at ");
     if (end.exitCode != 229 || report.empty()) {
         Fail("the process ended with " + std::to_string(end.exitCode) + " after " +
              std::to_string(report.size()) + " fatal reports");
+    }
+    if (winsim::Shell().noButton == shell::NoButton::Drop && !Setup.taskbarFails) {
+        Fail("the process ended after a call the shell refused: " +
+             winsim::CallsStartingWith("ITaskbarList3::").back());
     }
 }
 
@@ -690,6 +697,7 @@ void MakeMachine(Input& in) {
         const char* operation = TaskbarOperations[in.Byte() % std::size(TaskbarOperations)];
         const int occurrence = 1 + in.Byte() % 4;
         winsim::Taskbar().FailOn(operation, occurrence);
+        Setup.taskbarFails = true;
         Note(std::string("failing ") + operation + " #" + std::to_string(occurrence));
     }
 

@@ -4,6 +4,7 @@
 
 #include "../cases/Runner.h"
 
+#include <functional>
 #include <regex>
 
 namespace {
@@ -57,6 +58,9 @@ class WinsimWorld : public cases::World {
     void Show(Wnd wnd) override { ShowWindow(Window(wnd), SW_SHOWNA); }
     void Hide(Wnd wnd) override { ShowWindow(Window(wnd), SW_HIDE); }
     void Restart() override { winsim::RestartShell(); }
+    void Reload() override { reload(); }
+    // The fixture's, which owns the library.
+    std::function<void()> reload;
     void ShellClick(Wnd wnd, int32_t id) override {
         winsim::ShellClick(Window(wnd), static_cast<UINT>(id));
     }
@@ -88,6 +92,15 @@ class SharedCase : public KelviraTest, public testing::WithParamInterface<Param>
     void Start(const cases::Setup& setup, cases::NoButton mode) {
         world_.emplace(setup, mode);
         LoadLibrary();
+        Bind();
+        world_->reload = [this] {
+            library.Unload();
+            ASSERT_TRUE(library.Load());
+            Bind();
+        };
+    }
+
+    void Bind() {
         world_->exports.Resolve([&](const char* name) { return library.Export<void>(name); });
     }
 
@@ -122,8 +135,9 @@ TEST_P(ButtonLifeCase, Runs) {
 }
 
 // The report names the place of the failed call: the return address of the check that follows
-// it, a few instructions after the call itself returns, and before any other call.
-constexpr uint32_t NearestPlace = 32;
+// it, a few instructions after the call itself returns (its answer may be looked at first), and
+// before any other call.
+constexpr uint32_t NearestPlace = 64;
 
 MATCHER(NamesThePlaceOfTheFailedCall, "names the place right after the failed call") {
     std::smatch place;

@@ -6,6 +6,7 @@
 
 #include "../cases/Runner.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -87,6 +88,7 @@ class WineWorld : public cases::World {
     void Show(Wnd wnd) override { ShowWindow(Window(wnd), SW_SHOWNA); }
     void Hide(Wnd wnd) override { ShowWindow(Window(wnd), SW_HIDE); }
     void Restart() override { RestartShell(); }
+    void Reload() override { reload(); }
     void ShellClick(Wnd wnd, int32_t id) override {
         ClickToolbarButton(Window(wnd), static_cast<UINT>(id));
     }
@@ -106,6 +108,9 @@ class WineWorld : public cases::World {
             return address;
         });
     }
+
+    // The fixture's, which owns the library.
+    std::function<void()> reload;
 
   private:
     HWND OwnerFor(const cases::Shape& shape) const {
@@ -133,6 +138,10 @@ class SharedCase : public KelviraTest {
         ASSERT_TRUE(world_->Made()) << "CreateWindowExW failed";
         ASSERT_NO_FATAL_FAILURE(Load());
         world_->Bind(Library());
+        world_->reload = [this] {
+            ASSERT_NO_FATAL_FAILURE(Reload());
+            world_->Bind(Library());
+        };
     }
 
     void TearDown() override {
