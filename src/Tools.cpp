@@ -17,8 +17,7 @@ struct WindowsVersion {
 
 // Asked afresh on every call: a failed GetVersionExW leaves the zero-filled record, 0.0.
 WindowsVersion QueryVersion() {
-    OSVERSIONINFOW info;
-    std::memset(&info, 0, sizeof info);
+    OSVERSIONINFOW info = {};
     info.dwOSVersionInfoSize = sizeof info;
     GetVersionExW(&info);
     return {info.dwMajorVersion, info.dwMinorVersion};
@@ -36,9 +35,8 @@ bool IsVistaOrLater() {
 }
 
 CLSID ClassIdFromText(const WCHAR* text) {
-    CLSID classId;
-    std::memset(&classId, 0, sizeof classId);
-    CLSIDFromString(const_cast<WCHAR*>(text), &classId);
+    CLSID classId = {};
+    CLSIDFromString(text, &classId);
     return classId;
 }
 
@@ -79,6 +77,7 @@ WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
     return destination;
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): the conversion fills inline_.
 WideText::WideText(const char* text) {
     inline_[0] = 0;
     if (text == nullptr || *text == 0) {
