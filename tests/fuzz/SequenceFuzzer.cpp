@@ -3,10 +3,17 @@
 // sequence of what a host, a script and the shell do with the loaded library. After every step
 // it checks what must always hold; a step that breaks it aborts with the steps so far.
 //
-// The input's layout, a byte at a time unless said otherwise (Input.h):
-//   machine:  version, flags (code page, dwmapi, failing load, shell, elevation, failing
-//             platform functions), renewal and taskbar-list failures, the windows
-//   steps:    an operation byte, then that operation's arguments, until the input ends
+// The input's layout, a byte at a time unless said otherwise (Input.h; tests/fuzz/make-seeds
+// writes inputs of it):
+//   version  5.1, 6.0, 6.1, 6.2, 6.3, 10.0 or a failing query, by the byte modulo 7
+//   flags    1 code page 65001; 2 no "dwmapi.dll"; 4 one with some functions (a byte of which
+//            follows); 8 the creation, 16 the HrInit of the taskbar list fails at the first load;
+//            32 the shell refuses calls for a window without a button; 64 elevated; 128 some
+//            platform functions fail (a 16-bit mask of FailingFunctions follows)
+//   later    1 the creation, 2 the HrInit of the object made anew after a restart fails; 4 an
+//            operation of the taskbar list fails once (its index and occurrence follow)
+//   windows  the host's application window, a count, the other windows (MakeWindow)
+//   steps    an operation byte (Op), then its arguments (RunStep), until the input ends
 // Every value is taken modulo what it chooses from, so any input is a valid one.
 #include "Input.h"
 #include "LibraryImage.h"

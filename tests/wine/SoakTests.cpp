@@ -243,13 +243,19 @@ int ProcessModules() {
     return static_cast<int>(bytes / sizeof(HMODULE));
 }
 
-std::string Counts(const Held& held) {
-    char text[512];
+std::string Made(const Held& held) {
+    char text[256];
     std::snprintf(text, sizeof text,
-                  "made %d regions (%d given to windows) and %d brushes, took %d device contexts; "
-                  "left: %zu objects, %d contexts, %zu timers, %zu subclasses, %zu modules, "
+                  "made %d regions (%d given to windows) and %d brushes, took %d device contexts",
+                  held.regionsMade, held.regionsGiven, held.brushesMade, held.contextsTaken);
+    return text;
+}
+
+std::string Left(const Held& held) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "left %zu objects, %d contexts, %zu timers, %zu subclasses, %zu modules, "
                   "%zu heap blocks",
-                  held.regionsMade, held.regionsGiven, held.brushesMade, held.contextsTaken,
                   held.objects.size(), held.contexts, held.timers.size(), held.subclasses.size(),
                   held.modules.size(), held.heap.size());
     return text;
@@ -383,6 +389,10 @@ class Soak : public KelviraTest {
         }
         ExpectNothingHeld(cycle);
         const Held held = Now;
+        made_.regionsMade += held.regionsMade;
+        made_.regionsGiven += held.regionsGiven;
+        made_.brushesMade += held.brushesMade;
+        made_.contextsTaken += held.contextsTaken;
         library.Unload();
         EXPECT_FALSE(KelviraLoaded());
         // Nothing of the library runs any more: no timer of its, no procedure in a window.
@@ -393,22 +403,23 @@ class Soak : public KelviraTest {
         EXPECT_EQ(Recorder().References(), 0) << "cycle " << cycle;
         Recorder().ClearCalls();
         if (cycle == 1 || cycle == cycles_) {
-            std::printf("soak cycle %d: %s; %d modules in the process\n", cycle,
-                        Counts(held).c_str(), ProcessModules());
+            std::printf("soak cycle %d: %s; %s; %d modules in the process\n", cycle,
+                        Made(held).c_str(), Left(held).c_str(), ProcessModules());
         }
     }
 
     void ExpectNothingHeld(int cycle) const {
-        EXPECT_TRUE(Now.objects.empty()) << Counts(Now) << ", cycle " << cycle;
+        EXPECT_TRUE(Now.objects.empty()) << Left(Now) << ", cycle " << cycle;
         EXPECT_EQ(Now.contexts, 0) << "cycle " << cycle;
-        EXPECT_TRUE(Now.timers.empty()) << Counts(Now) << ", cycle " << cycle;
-        EXPECT_TRUE(Now.subclasses.empty()) << Counts(Now) << ", cycle " << cycle;
-        EXPECT_TRUE(Now.modules.empty()) << Counts(Now) << ", cycle " << cycle;
-        EXPECT_TRUE(Now.heap.empty()) << Counts(Now) << ", cycle " << cycle;
+        EXPECT_TRUE(Now.timers.empty()) << Left(Now) << ", cycle " << cycle;
+        EXPECT_TRUE(Now.subclasses.empty()) << Left(Now) << ", cycle " << cycle;
+        EXPECT_TRUE(Now.modules.empty()) << Left(Now) << ", cycle " << cycle;
+        EXPECT_TRUE(Now.heap.empty()) << Left(Now) << ", cycle " << cycle;
         EXPECT_EQ(Now.deletedWindowRegions, 0) << "a region deleted that a window owns";
     }
 
     int cycles_ = BoundedCycles;
+    Held made_; // over all cycles
 };
 
 TEST_F(Soak, CyclesOfLoadEveryExportTeardownAndUnloadLeaveNothing) {
@@ -427,6 +438,7 @@ TEST_F(Soak, CyclesOfLoadEveryExportTeardownAndUnloadLeaveNothing) {
         }
         EXPECT_EQ(ProcessModules(), modulesAfterFirst) << "cycle " << cycle;
     }
+    std::printf("soak: %d cycles, which %s\n", cycles_, Made(made_).c_str());
 }
 
 } // namespace
