@@ -323,9 +323,12 @@ void AddButtons(HWND window) {
     CheckTaskbarResult(TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons));
 }
 
+HRESULT UpdateResult() {
+    return TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons);
+}
+
 void UpdateButtons() {
-    CheckTaskbarResult(
-        TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons));
+    CheckTaskbarResult(UpdateResult());
 }
 
 // Every change sends all filled records again, once the toolbar is on a button; before, the
@@ -452,7 +455,12 @@ void ShowAgain(DrivenWindow& driven, bool remade) {
     }
     const HWND window = driven.window;
     if (ToolbarInstalled && window == ToolbarWnd) {
-        AddButtons(window);
+        // A button the window had already when Kelvira first drove it, its message still
+        // waiting then, has the toolbar already, and the shell refuses a second one with
+        // E_INVALIDARG: it is updated instead.
+        const HRESULT added =
+            TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons);
+        CheckTaskbarResult(added == E_INVALIDARG ? UpdateResult() : added);
         driven.toolbarShown = true;
     }
     if (driven.valueSet) {
