@@ -146,8 +146,8 @@ HWND TargetWindow(HWND wnd) {
 }
 
 // After an Explorer restart the taskbar is a new one: a fresh object is made and initialised for
-// it, as programs that survive restarts do, and the one held is given back. Should either step
-// fail, the object held stays.
+// it, as programs that survive restarts do, held, and only then is the old one given back.
+// Should either step fail, the object held stays.
 void RenewTaskbarList() {
     CreatedReference created;
     CreateByClassId(ClassIdFromText(TaskbarListClassId), created.Receive());
@@ -155,11 +155,14 @@ void RenewTaskbarList() {
         FAILED(reinterpret_cast<ITaskbarList3*>(created.Get())->HrInit())) {
         return;
     }
-    ReleaseTaskbar();
+    IUnknown* const oldUnknown = TaskbarUnknown;
+    ITaskbarList3* const oldList = TaskbarList;
     TaskbarUnknown = created.Get();
     TaskbarUnknown->AddRef();
     TaskbarList = reinterpret_cast<ITaskbarList3*>(created.Get());
     TaskbarList->AddRef();
+    oldUnknown->Release();
+    oldList->Release();
 }
 
 // The platform's TBPFLAG has no fixed underlying type, so it holds the values of its flags'
