@@ -4,11 +4,6 @@
   disabling itself and enabling the other. Every click is logged as "click <index>". Needs
   Kelvira.iss; Demo.iss calls ButtonsInitializeWizard. }
 
-const
-  IDI_ERROR = 32513;
-  IDI_QUESTION = 32514;
-  IDI_WARNING = 32515;
-
 var
   ButtonsHello, ButtonsLock, ButtonsUnlock: Integer;
   ButtonsHellos: Integer;
@@ -36,8 +31,8 @@ begin
   KelviraButtonEnabled(ButtonsLock, True);
 end;
 
-{ From InitializeWizard on: the toolbar goes on the window that owns the taskbar button, and that
-  window is known only once the wizard exists. }
+{ Set up in InitializeWizard, on window 0: the toolbar goes on the installer's taskbar button
+  whichever window owns it, once the shell has made that button. }
 procedure ButtonsInitializeWizard;
 begin
   ButtonsHello := KelviraAddButton(KelviraLoadIcon(0, IDI_INFORMATION),
@@ -47,7 +42,7 @@ begin
     'Kelvira demo: lock '#$2014' disables itself', CreateCallback(@ButtonsLockClick), False);
   ButtonsUnlock := KelviraAddButton(KelviraLoadIcon(0, IDI_QUESTION),
     'Kelvira demo: unlock', CreateCallback(@ButtonsUnlockClick), True);
-  KelviraUpdateButtons(KelviraButtonWnd);
+  KelviraUpdateButtons(0);
   { Buttons are added enabled; nothing is locked yet. }
   KelviraButtonEnabled(ButtonsUnlock, False);
 end;

@@ -2,7 +2,7 @@
 ; Kelvira.dll while doing so. Every Kelvira call is written to the setup log.
 ;
 ;   ISCC [/DKelviraDll=<path of Kelvira.dll>] Demo.iss
-;   KelviraDemo.exe /VERYSILENT /SUPPRESSMSGBOXES /LOG=<log file> [/DIR=<target folder>]
+;   KelviraDemo.exe /SILENT /SUPPRESSMSGBOXES /LOG=<log file> [/DIR=<target folder>]
 ;
 ; Each feature of the demo lives in a file of its own with procedures that the event functions
 ; below call in turn; a new feature adds its #include and its calls here.

@@ -6,6 +6,13 @@
 ; Every wrapper writes one "Kelvira: <export>(<arguments>)" line to the setup log before it calls
 ; the export, so a log shows what the script asked for and, when a call ends the process, which
 ; call that was. KelviraAddButton logs after the call, with the index it got.
+;
+; Pass window 0 to the status and toolbar calls: Kelvira takes it for the window that owns the
+; installer's taskbar button on every host, the application window ("TApplication") up to Inno
+; Setup 6.3 and the wizard ("TWizardForm") from 6.4 on, or the window given to TaskBarV11. A
+; script needs no test of the host's version for it, and may set everything up in
+; InitializeWizard, while the wizard is still hidden: what has no button yet is kept and shown
+; once the shell has made the button, and again whenever the shell makes it anew.
 
 #ifndef KelviraDll
   #define KelviraDll AddBackslash(ExtractFilePath(__PATHFILENAME__)) + "..\dist\x86\Kelvira.dll"
@@ -30,7 +37,9 @@ const
   TBPF_PAUSED = 8;
 
   GWL_EXSTYLE = -20;
-  WS_EX_APPWINDOW = $40000;
+  IDI_ERROR = 32513;
+  IDI_QUESTION = 32514;
+  IDI_WARNING = 32515;
   IDI_INFORMATION = 32516;
 
 procedure TaskBarDestroy;
@@ -76,8 +85,10 @@ begin
   Log('Kelvira: ' + Text);
 end;
 
-{ A window by its class name, which reads the same in every run; 0 is Kelvira's stand-in for the
-  host's application window. }
+{ A window by its class name, which reads the same in every run. 0 stays 0: Kelvira takes it for
+  the window that owns the installer's taskbar button on every host (the application window
+  "TApplication" up to Inno Setup 6.3, the wizard from 6.4 on, the window given to TaskBarV11
+  once it is called). }
 function KelviraWndText(Wnd: HWND): String;
 var
   Length: Integer;
@@ -126,17 +137,6 @@ begin
   KelviraLog(Format('Kelvira.dll loaded at $%x', [KelviraGetModuleHandle('Kelvira.dll')]));
 end;
 
-{ The window that owns the installer's taskbar button, from InitializeWizard on. Inno Setup 6.4
-  gives the wizard a button of its own (WS_EX_APPWINDOW); earlier versions show the button of
-  the host's application window, which Kelvira addresses for window 0. }
-function KelviraButtonWnd: HWND;
-begin
-  if (KelviraGetWindowLong(WizardForm.Handle, GWL_EXSTYLE) and WS_EX_APPWINDOW) <> 0 then
-    Result := WizardForm.Handle
-  else
-    Result := 0;
-end;
-
 procedure KelviraSetToolTip(Wnd: HWND; Text: String);
 begin
   KelviraLog(Format('SetTaskBarToolTip(%s, ''%s'')', [KelviraWndText(Wnd), Text]));
@@ -179,7 +179,8 @@ begin
     ClickText, KelviraBooleanText(Background), Result]));
 end;
 
-{ Puts the added buttons on the taskbar button of Wnd, 0 for the host's application window. }
+{ Puts the added buttons on the taskbar button of Wnd; 0, as for every status call, is the window
+  that owns the installer's taskbar button on every host. }
 procedure KelviraUpdateButtons(Wnd: HWND);
 begin
   KelviraLog(Format('TaskBarUpdateButtons(%s)', [KelviraWndText(Wnd)]));

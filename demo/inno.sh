@@ -54,13 +54,15 @@ inno_compile() {
     "$@" "$(winpath "$_inno_script")"
 }
 
-# inno_install SETUP LOG DIR [more options]: runs SETUP without any window and returns its exit
-# code. The setup log goes to LOG (UTF-8) and the files to DIR.
+# inno_install SETUP LOG DIR [more options]: runs SETUP without asking anything and returns its
+# exit code. The setup log goes to LOG (UTF-8) and the files to DIR. The wizard is shown (/SILENT),
+# as on a user's screen: from Inno Setup 6.4 on the wizard owns the installer's taskbar button,
+# and a /VERYSILENT installation, which never shows it, has no button at all.
 inno_install() {
   _inno_setup=$1 _inno_log=$2 _inno_dir=$3
   shift 3
   rm -f "$_inno_log"
-  "$KELVIRA_ROOT/scripts/wine-run" "$_inno_setup" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART \
+  "$KELVIRA_ROOT/scripts/wine-run" "$_inno_setup" /SILENT /SUPPRESSMSGBOXES /NORESTART \
     "/LOG=$(winpath "$_inno_log")" "/DIR=$(winpath "$_inno_dir")" "$@"
 }
 

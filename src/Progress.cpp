@@ -158,8 +158,8 @@ HWND TargetWindow(HWND wnd) {
 }
 
 // After an Explorer restart the taskbar is a new one: a fresh object is made and initialised for
-// it, as programs that survive restarts do, and the one held is given back. Should either step
-// fail, the object held stays.
+// it, as programs that survive restarts do, held, and only then is the old one given back.
+// Should either step fail, the object held stays.
 void RenewTaskbarList() {
     CreatedReference created;
     CreateByClassId(ClassIdFromText(TaskbarListClassId), created.Receive());
@@ -167,11 +167,14 @@ void RenewTaskbarList() {
         FAILED(reinterpret_cast<ITaskbarList3*>(created.Get())->HrInit())) {
         return;
     }
-    ReleaseTaskbar();
+    IUnknown* const oldUnknown = TaskbarUnknown;
+    ITaskbarList3* const oldList = TaskbarList;
     TaskbarUnknown = created.Get();
     TaskbarUnknown->AddRef();
     TaskbarList = reinterpret_cast<ITaskbarList3*>(created.Get());
     TaskbarList->AddRef();
+    oldUnknown->Release();
+    oldList->Release();
 }
 
 // The platform's TBPFLAG has no fixed underlying type, so it holds the values of its flags'
@@ -369,9 +372,12 @@ void AddButtons(HWND window) {
     CheckTaskbarResult(TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons));
 }
 
+HRESULT UpdateResult() {
+    return TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons);
+}
+
 void UpdateButtons() {
-    CheckTaskbarResult(
-        TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons));
+    CheckTaskbarResult(UpdateResult());
 }
 
 // Every change sends all filled records again, once the toolbar is on a button; before, the
@@ -524,7 +530,12 @@ void ShowAgain(DrivenWindow& driven, bool remade) {
     }
     const HWND window = driven.window;
     if (ToolbarInstalled && window == ToolbarWnd) {
-        AddButtons(window);
+        // A button the window had already when Kelvira first drove it, its message still
+        // waiting then, has the toolbar already, and the shell refuses a second one with
+        // E_INVALIDARG: it is updated instead.
+        const HRESULT added =
+            TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons);
+        CheckTaskbarResult(added == E_INVALIDARG ? UpdateResult() : added);
         driven.toolbarShown = true;
     }
     if (driven.valueSet) {

@@ -60,7 +60,9 @@ LRESULT CALLBACK WatchButton(HWND window, UINT message, WPARAM wParam, LPARAM lP
                              DWORD_PTR slot) {
     DrivenWindow& driven = Driven[slot];
     // The message arrives after every show that made a button, and for every button again
-    // after an Explorer restart; a button the window already had was made anew.
+    // after an Explorer restart: a button the window had already was made anew, or, taken
+    // for there because the window was visible when first driven, had its message still
+    // waiting then.
     if (message == ButtonCreatedMessage) {
         const bool remade = driven.hasButton;
         driven.hasButton = true;

@@ -8,15 +8,16 @@
 ;   visible <class> True|False
 ;
 ; The library's timers tick through the message loop of the host's thread. The script runs that
-; loop itself (KelviraPump) until a thread timer of its own, started after the library's and with
-; the same 10 ms period, has ticked a few times: by then every timer of the library has been due
-; more than once, without the script counting on how long that takes.
+; loop itself (KelviraPump, Pump.iss) until a thread timer of its own, started after the library's
+; and with the same 10 ms period, has ticked a few times: by then every timer of the library has
+; been due more than once, without the script counting on how long that takes.
 
 #ifndef Mode
   #define Mode "CopyPreview"
 #endif
 
 #include AddBackslash(SourcePath) + "..\..\..\demo\Kelvira.iss"
+#include AddBackslash(SourcePath) + "Pump.iss"
 
 [Setup]
 AppName=Kelvira Preview Modes
@@ -29,15 +30,6 @@ OutputBaseFilename=PreviewModes
 Compression=none
 
 [Code]
-type
-  TMsg = record
-    Wnd: HWND;
-    Message: Cardinal;
-    WParam, LParam: Longint;
-    Time: Cardinal;
-    X, Y: Integer;
-  end;
-
 const
   SM_CYSCREEN = 1;
   SW_SHOWNA = 8;
@@ -50,40 +42,9 @@ function ShowWindow(Wnd: HWND; Command: Integer): BOOL;
   external 'ShowWindow@user32.dll stdcall';
 function GetSystemMetrics(Index: Integer): Integer;
   external 'GetSystemMetrics@user32.dll stdcall';
-function SetTimer(Wnd: HWND; Id, Elapse, TimerProc: Longword): Longword;
-  external 'SetTimer@user32.dll stdcall';
-function KillTimer(Wnd: HWND; Id: Longword): BOOL;
-  external 'KillTimer@user32.dll stdcall';
-function GetMessage(var Msg: TMsg; Wnd: HWND; First, Last: Cardinal): Integer;
-  external 'GetMessageW@user32.dll stdcall';
-function TranslateMessage(var Msg: TMsg): BOOL;
-  external 'TranslateMessage@user32.dll stdcall';
-function DispatchMessage(var Msg: TMsg): Longint;
-  external 'DispatchMessageW@user32.dll stdcall';
 
 var
   Preview: TSetupForm;
-  PumpTicks: Integer;
-
-procedure PumpTick(Wnd: HWND; Message, Id, Time: Longword);
-begin
-  PumpTicks := PumpTicks + 1;
-end;
-
-{ Runs the thread's message loop until a 10 ms timer started now has ticked three times. }
-procedure KelviraPump;
-var
-  Timer: Longword;
-  Msg: TMsg;
-begin
-  PumpTicks := 0;
-  Timer := SetTimer(0, 0, 10, CreateCallback(@PumpTick));
-  while (PumpTicks < 3) and (GetMessage(Msg, 0, 0, 0) > 0) do begin
-    TranslateMessage(Msg);
-    DispatchMessage(Msg);
-  end;
-  KillTimer(0, Timer);
-end;
 
 procedure LogRect(Wnd: HWND);
 var

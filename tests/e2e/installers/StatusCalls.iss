@@ -1,9 +1,16 @@
 ; Calls every status export of Kelvira.dll with fixed arguments from a real installer, so that
 ; what reaches the taskbar-list object can be compared line by line with
-; expected/status-calls.txt. Window 0 must reach the host's application window; the wizard's
-; handle is passed to show that a given window goes through unchanged.
+; expected/status-calls.txt. Window 0 must reach the window that owns the installer's taskbar
+; button; the wizard's handle is passed to show that a given window goes through unchanged.
+;
+; The calls are made where both windows have their buttons on every host, as the shell makes
+; them: on the installing page, once the wizard is shown and the shell's messages have come
+; through the loop (KelviraPump), and not after the wizard is hidden again. The wizard gets a
+; button of its own on every host (WS_EX_APPWINDOW before it is shown, as Inno Setup 6.4 gives
+; it), so that the calls for it have a button to reach.
 
 #include AddBackslash(SourcePath) + "..\..\..\demo\Kelvira.iss"
+#include AddBackslash(SourcePath) + "Pump.iss"
 
 [Setup]
 AppName=Kelvira Status Calls
@@ -16,6 +23,12 @@ OutputBaseFilename=StatusCalls
 Compression=none
 
 [Code]
+const
+  WS_EX_APPWINDOW = $40000;
+
+function SetWindowLong(Wnd: HWND; Index: Integer; NewLong: LongInt): LongInt;
+  external 'SetWindowLongW@user32.dll stdcall';
+
 function InitializeSetup: Boolean;
 begin
   KelviraLogLoaded;
@@ -23,6 +36,14 @@ begin
 end;
 
 procedure InitializeWizard;
+var
+  Wizard: HWND;
+begin
+  Wizard := WizardForm.Handle;
+  SetWindowLong(Wizard, GWL_EXSTYLE, KelviraGetWindowLong(Wizard, GWL_EXSTYLE) or WS_EX_APPWINDOW);
+end;
+
+procedure CallEveryExport;
 var
   Wizard: HWND;
 begin
@@ -53,18 +74,31 @@ begin
   KelviraSetOverlayIcon(Wizard, 0);
 end;
 
+procedure CurPageChanged(CurPageID: Integer);
+begin
+  if CurPageID = wpInstalling then begin
+    KelviraPump;
+    CallEveryExport;
+  end;
+end;
+
 procedure CurStepChanged(CurStep: TSetupStep);
 begin
   case CurStep of
     ssInstall: KelviraSetProgressState(0, TBPF_ERROR);
-    ssDone: KelviraSetProgressState(0, TBPF_NORMAL);
+    ssPostInstall:
+      begin
+        KelviraSetProgressState(0, TBPF_NORMAL);
+        KelviraDestroy;
+        KelviraDestroy;
+        { TaskBarDestroy leaves the status exports working. }
+        KelviraSetToolTip(0, 'after TaskBarDestroy');
+      end;
   end;
 end;
 
 procedure DeinitializeSetup;
 begin
+  { The last call watched the window again. }
   KelviraDestroy;
-  KelviraDestroy;
-  { TaskBarDestroy leaves the status exports working. }
-  KelviraSetToolTip(0, 'after TaskBarDestroy');
 end;
