@@ -1,0 +1,66 @@
+// What the benchmark's parts share: the library under test, the window that owns the taskbar
+// button, the floor's own taskbar-list object and the texts.
+#pragma once
+
+#include "Measure.h"
+
+#define TaskbarList TaskbarListCoclass
+#include <shobjidl.h>
+#undef TaskbarList
+
+#include <string>
+
+// Set up by main before any row.
+extern std::wstring KelviraPath;
+// The "TApplication" window, shown: window 0 of the status and toolbar exports names it.
+extern HWND AppWnd;
+// A second shown window of the process.
+extern HWND OtherWnd;
+// A taskbar-list object of the floor's own, of the class the library creates.
+extern ITaskbarList3* Shell;
+// The ANSI code page, read once as the library reads it at load.
+extern UINT CodePage;
+
+template <typename Function> Function Export(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// The exports that the rows time, typed as a host declares them.
+struct Exports {
+    explicit Exports(HMODULE library);
+    void(WINAPI* SetTaskBarProgressValue)(HWND, LONG);
+    void(WINAPI* SetTaskBarProgressState)(HWND, LONG);
+    void(WINAPI* SetTaskBarToolTip)(HWND, const char*);
+    void(WINAPI* SetTaskBarToolTipW)(HWND, const WCHAR*);
+    void(WINAPI* SetTaskBarOverlayIcon)(HWND, HICON);
+    void(WINAPI* SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*);
+    LONG(WINAPI* TaskBarAddButton)(HICON, const char*, void*, DWORD);
+    LONG(WINAPI* TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD);
+    void(WINAPI* TaskBarButtonEnabled)(LONG, DWORD);
+    void(WINAPI* TaskBarButtonToolTip)(LONG, const char*);
+    void(WINAPI* TaskBarButtonToolTipW)(LONG, const WCHAR*);
+    void(WINAPI* TaskBarButtonIcon)(LONG, HICON);
+    void(WINAPI* TaskBarUpdateButtons)(HWND);
+    void(WINAPI* TaskBarDestroy)();
+};
+
+// Touches every page of a freshly loaded image, writing back what it reads on the writable ones,
+// so that no first touch of a page is timed as the library's.
+void FaultIn(HMODULE module);
+
+// A text of `length` characters in code page 1252, and the same in UTF-16.
+std::string Text(size_t length);
+std::wstring WideText(size_t length);
+
+// The floor's pieces: the version gate as a direct caller writes it, the window that owns the
+// button for window 0, and the end of the process on a failed taskbar-list call.
+bool FloorWin7();
+HWND FloorOwner();
+void FloorCheck(HRESULT result);
+
+void StatusRows(const Exports& kelvira);
+void ToolbarRows(const Exports& kelvira);
+void AddButtonRows();
+void ClickRow(const Exports& kelvira);
+void CopyRows(HMODULE library);
+void LoadRow(const wchar_t* baselinePath);

@@ -1,0 +1,174 @@
+// KelviraBench.exe: every row of the benchmark table, measured in this one run. Not a test.
+// Usage: KelviraBench.exe <Kelvira.dll> <Baseline.dll> [<label> <DLL whose size is listed>]...
+#include "Bench.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+std::wstring KelviraPath;
+HWND AppWnd = nullptr;
+HWND OtherWnd = nullptr;
+ITaskbarList3* Shell = nullptr;
+UINT CodePage = 0;
+
+namespace {
+
+constexpr LONGLONG SizeLimit = 12 * 1024;
+
+std::wstring Wide(const char* text) {
+    const int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), units);
+    wide.resize(static_cast<size_t>(units - 1));
+    return wide;
+}
+
+// A shown top-level window of its own class, with a taskbar button.
+HWND ShownWindow(const wchar_t* className, int left) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, className, L"Kelvira bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, left,
+                           0, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+LONGLONG FileSize(const char* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+        return -1;
+    }
+    return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+} // namespace
+
+#define RESOLVED(name) name(Export<decltype(name)>(library, #name))
+Exports::Exports(HMODULE library)
+    : RESOLVED(SetTaskBarProgressValue), RESOLVED(SetTaskBarProgressState),
+      RESOLVED(SetTaskBarToolTip), RESOLVED(SetTaskBarToolTipW), RESOLVED(SetTaskBarOverlayIcon),
+      RESOLVED(SetTaskBarOverlayIconW), RESOLVED(TaskBarAddButton), RESOLVED(TaskBarAddButtonW),
+      RESOLVED(TaskBarButtonEnabled), RESOLVED(TaskBarButtonToolTip),
+      RESOLVED(TaskBarButtonToolTipW), RESOLVED(TaskBarButtonIcon), RESOLVED(TaskBarUpdateButtons),
+      RESOLVED(TaskBarDestroy) {}
+#undef RESOLVED
+
+void FaultIn(HMODULE module) {
+    auto* base = reinterpret_cast<BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    volatile BYTE sink = 0;
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        volatile BYTE* start = base + section->VirtualAddress;
+        const bool writable = (section->Characteristics & IMAGE_SCN_MEM_WRITE) != 0;
+        for (DWORD offset = 0; offset < section->Misc.VirtualSize; offset += 4096) {
+            sink = start[offset];
+            if (writable) {
+                start[offset] = sink;
+            }
+        }
+    }
+}
+
+std::string Text(size_t length) {
+    static const char pattern[] = "Installing Kelvira: caf\xE9 files ";
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+        text += pattern[i % (sizeof pattern - 1)];
+    }
+    return text;
+}
+
+std::wstring WideText(size_t length) {
+    return Wide(Text(length).c_str());
+}
+
+bool FloorWin7() {
+    OSVERSIONINFOW info;
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionExW(&info) &&
+           (info.dwMajorVersion > 6 || (info.dwMajorVersion == 6 && info.dwMinorVersion >= 1));
+}
+
+HWND FloorOwner() {
+    return (GetWindowLongW(AppWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0 ? AppWnd : nullptr;
+}
+
+void FloorCheck(HRESULT result) {
+    if (FAILED(result)) {
+        std::fprintf(stderr, "a taskbar-list call of the floor failed: 0x%08lX\n", result);
+        ExitProcess(229);
+    }
+}
+
+// Both DLLs find AppWnd and create the taskbar list: the floor is the same work without the C
+// runtime's start-up.
+void LoadRow(const wchar_t* baselinePath) {
+    PrintHeading("load and unload");
+    PrintRow("LoadLibraryW and FreeLibrary",
+             Compare(
+                 2, [] { FreeLibrary(LoadLibraryW(KelviraPath.c_str())); },
+                 [&] { FreeLibrary(LoadLibraryW(baselinePath)); }, 10));
+}
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc % 2 == 0) {
+        std::fprintf(stderr, "usage: KelviraBench.exe <Kelvira.dll> <Baseline.dll> "
+                             "[<label> <DLL>]...\n");
+        return 2;
+    }
+    KelviraPath = Wide(argv[1]);
+    const std::wstring baselinePath = Wide(argv[2]);
+    // As in the host: COM initialised on the thread that loads the DLL, the application window
+    // there before the load.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    AppWnd = ShownWindow(L"TApplication", 0);
+    OtherWnd = ShownWindow(L"BenchOther", 320);
+    Pump();
+    CodePage = GetACP();
+    CLSID classId;
+    CLSIDFromString(L"{56FDF344-FD6D-11D0-958A-006097C9A090}", &classId);
+    if (FAILED(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                reinterpret_cast<void**>(&Shell))) ||
+        FAILED(Shell->HrInit())) {
+        std::fprintf(stderr, "no taskbar-list object\n");
+        return 1;
+    }
+
+    std::printf("Kelvira's time per call against its floor, the same platform calls made directly;"
+                "\nratio: the median of %d rounds, spread: their middle half.\n",
+                Rounds);
+    LoadRow(baselinePath.c_str());
+    AddButtonRows();
+    const HMODULE library = LoadLibraryW(KelviraPath.c_str());
+    if (library == nullptr) {
+        std::fprintf(stderr, "cannot load %s: error %lu\n", argv[1], GetLastError());
+        return 1;
+    }
+    const Exports kelvira(library);
+    StatusRows(kelvira);
+    ToolbarRows(kelvira);
+    ClickRow(kelvira);
+    CopyRows(library);
+    kelvira.TaskBarDestroy();
+    FreeLibrary(library);
+
+    std::printf("\n%-44s %10s %10s %7s\n", "size", "bytes", "limit", "ratio");
+    for (int i = 3; i + 1 < argc; i += 2) {
+        PrintSize(argv[i], FileSize(argv[i + 1]), SizeLimit);
+    }
+    Shell->Release();
+    DestroyWindow(OtherWnd);
+    DestroyWindow(AppWnd);
+    return 0;
+}
