@@ -15,12 +15,13 @@ struct WindowsVersion {
     DWORD minor;
 };
 
-// Asked afresh on every call: a failed GetVersionExW leaves the zero-filled record, 0.0.
+// Asked afresh on every call. A failed GetVersionExW stands for version 0.0.
 WindowsVersion QueryVersion() {
     OSVERSIONINFOW info;
-    std::memset(&info, 0, sizeof info);
     info.dwOSVersionInfoSize = sizeof info;
-    GetVersionExW(&info);
+    if (!GetVersionExW(&info)) {
+        return {0, 0};
+    }
     return {info.dwMajorVersion, info.dwMinorVersion};
 }
 
