@@ -280,12 +280,11 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
 
 namespace {
 
-// The tooltip and overlay exports past their gates; the texts are UTF-16 already.
-void ShowTooltip(HWND wnd, const WCHAR* tip) {
-    const HWND target = TargetWindow(wnd);
-    if (DrivenWindow* driven = Drive(target)) {
+// The tooltip exports past their gates, with the tip kept already: sent whole, or kept only
+// until the window has its button.
+void SendTooltip(HWND target, DrivenWindow* driven, const WCHAR* tip) {
+    if (driven != nullptr) {
         driven->tipSet = true;
-        CopyWideText(driven->tip, KeptTipUnits, tip);
         if (!driven->hasButton) {
             return;
         }
@@ -319,15 +318,29 @@ KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text) {
     if (!TaskbarUsable()) {
         return;
     }
-    const WideText tip(Text);
-    ShowTooltip(Wnd, tip.Text());
+    const HWND target = TargetWindow(Wnd);
+    DrivenWindow* driven = Drive(target);
+    if (driven == nullptr) {
+        const WideText tip(Text);
+        SendTooltip(target, nullptr, tip.Text());
+        return;
+    }
+    // Converted straight into the kept tip, so the conversion is the one pass over the text.
+    const WideText tip(Text, driven->tip, static_cast<int>(KeptTipUnits));
+    SendTooltip(target, driven, tip.Text());
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTipW(HWND Wnd, const WCHAR* Text) {
     if (!TaskbarUsable()) {
         return;
     }
-    ShowTooltip(Wnd, TextOrEmpty(Text));
+    const HWND target = TargetWindow(Wnd);
+    DrivenWindow* driven = Drive(target);
+    const WCHAR* tip = TextOrEmpty(Text);
+    if (driven != nullptr) {
+        CopyWideText(driven->tip, KeptTipUnits, tip);
+    }
+    SendTooltip(target, driven, tip);
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon) {
@@ -358,6 +371,11 @@ THUMBBUTTON& Record(LONG index) {
 
 void StoreTip(LONG index, const WCHAR* tip) {
     CopyWideText(Record(index).szTip, TipUnits, tip);
+}
+
+// Converted straight into the record; a tip beyond it is cut there.
+void ConvertTip(LONG index, const char* tip) {
+    const WideText converted(tip, Record(index).szTip, static_cast<int>(TipUnits));
 }
 
 THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
@@ -441,8 +459,7 @@ KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* C
         return 0;
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
-    const WideText tip(Tip);
-    StoreTip(index, tip.Text());
+    ConvertTip(index, Tip);
     return index;
 }
 
@@ -468,8 +485,7 @@ KELVIRA_EXPORT void WINAPI TaskBarButtonToolTip(LONG Index, const char* Tip) {
     if (!TaskbarUsable() || !IsSlot(Index)) {
         return;
     }
-    const WideText tip(Tip);
-    StoreTip(Index, tip.Text());
+    ConvertTip(Index, Tip);
     SendButtons();
 }
 

@@ -80,29 +80,31 @@ WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
     return destination;
 }
 
-WideText::WideText(const char* text) {
-    inline_[0] = 0;
-    if (text == nullptr || *text == 0) {
+WideText::WideText(const char* text, WCHAR* field, int units) : text_(field) {
+    // One pass over a text that fits: the conversion itself. Only one that does not is measured.
+    if (text != nullptr && *text != 0 &&
+        MultiByteToWideChar(AnsiCodePage, 0, text, -1, field, units) != 0) {
         return;
     }
-    // No code page turns one byte into more than one UTF-16 unit, so the byte count, terminator
-    // included, is always room enough.
+    field[0] = 0;
+    if (text == nullptr) {
+        return;
+    }
+    // No code page turns one byte into more than one UTF-16 unit, so a text of no more bytes,
+    // terminator included, than the field has units did fit: its conversion failed.
     const size_t bytes = std::strlen(text) + 1;
-    int capacity = InlineUnits;
-    if (bytes > static_cast<size_t>(InlineUnits)) {
-        if (bytes > 0x7FFFFFFF) {
-            return;
-        }
-        heap_ = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, bytes * sizeof(WCHAR)));
-        if (heap_ == nullptr) {
-            return;
-        }
-        text_ = heap_;
-        capacity = static_cast<int>(bytes);
+    if (bytes <= static_cast<size_t>(units) || bytes > 0x7FFFFFFF) {
+        return;
     }
-    if (MultiByteToWideChar(AnsiCodePage, 0, text, -1, text_, capacity) == 0) {
-        text_[0] = 0;
+    heap_ = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, bytes * sizeof(WCHAR)));
+    if (heap_ == nullptr) {
+        return;
     }
+    if (MultiByteToWideChar(AnsiCodePage, 0, text, -1, heap_, static_cast<int>(bytes)) == 0) {
+        heap_[0] = 0;
+    }
+    text_ = heap_;
+    CopyWideText(field, static_cast<size_t>(units), heap_);
 }
 
 WideText::~WideText() {

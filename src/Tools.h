@@ -88,14 +88,17 @@ class WindowContext {
 void HoldDwmapi(HMODULE& held);
 void ReleaseDwmapi(HMODULE& held);
 
-// An 8-bit text argument converted to UTF-16 for the length of one call. A null address is
-// empty text, and the result is never a null pointer. Texts of fewer than InlineUnits bytes
-// are converted on the stack.
+// An 8-bit text argument converted to UTF-16 for the length of one call, straight into a field
+// of `units` units, which ends up holding the text cut after units - 1 of them. Text() is the
+// whole text: the field's, or for a text that does not fit there a copy on the heap. A null
+// address is empty text, and Text() is never a null pointer. Without a field of the caller's,
+// texts are converted into one of InlineUnits units on the stack.
 class WideText {
   public:
     static constexpr int InlineUnits = 260;
 
-    explicit WideText(const char* text);
+    WideText(const char* text, WCHAR* field, int units);
+    explicit WideText(const char* text) : WideText(text, inline_, InlineUnits) {}
     ~WideText();
     WideText(const WideText&) = delete;
     WideText& operator=(const WideText&) = delete;
@@ -105,5 +108,5 @@ class WideText {
   private:
     WCHAR inline_[InlineUnits];
     WCHAR* heap_ = nullptr;
-    WCHAR* text_ = inline_;
+    const WCHAR* text_;
 };

@@ -40,12 +40,19 @@ class ButtonTableTest : public KelviraTest {
     Exports exports;
 };
 
-// Tips up to 259 units convert on the stack; a longer one takes one heap block, given back.
+// Tips up to 259 units convert straight into the record; a longer one is converted again into
+// one heap block, given back, and cut in the record.
 TEST_F(ButtonTableTest, OnlyATipBeyondTheFieldTakesAHeapBlock) {
     Install(1);
     exports.TaskBarButtonToolTip(1, std::string(259, 'a').c_str());
+    EXPECT_EQ(Utf8Tip(Sent().at(0)), std::string(259, 'a'));
     EXPECT_EQ(winsim::HeapAllocations(), 0);
-    exports.TaskBarButtonToolTip(1, std::string(5000, 'z').c_str());
+    winsim::ClearCalls();
+    const std::string longTip(5000, 'z');
+    exports.TaskBarButtonToolTip(1, longTip.c_str());
+    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), -1, 260),
+                           Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), -1, 5001)},
+                          winsim::CallsStartingWith("MultiByteToWideChar")));
     EXPECT_EQ(Utf8Tip(Sent().at(0)), std::string(259, 'z'));
     EXPECT_EQ(winsim::HeapAllocations(), 1);
     EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
