@@ -43,9 +43,13 @@ CLSID ClassIdFromText(const WCHAR* text) {
     return classId;
 }
 
+// IID_IUnknown's value. The name would link the system's uuid library's table of identifiers,
+// of which the library needs this one.
+constexpr IID UnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 HRESULT CreateByClassId(const CLSID& classId, IUnknown** object) {
-    return CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                            IID_IUnknown, reinterpret_cast<void**>(object));
+    return CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, UnknownId,
+                            reinterpret_cast<void**>(object));
 }
 
 void AllowMessage(HWND window, UINT message) {
