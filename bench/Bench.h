@@ -27,7 +27,6 @@ template <typename Function> Function Export(HMODULE module, const char* name) {
 
 // The exports that the rows time, typed as a host declares them.
 struct Exports {
-    explicit Exports(HMODULE library);
     void(WINAPI* SetTaskBarProgressValue)(HWND, LONG);
     void(WINAPI* SetTaskBarProgressState)(HWND, LONG);
     void(WINAPI* SetTaskBarToolTip)(HWND, const char*);
@@ -44,6 +43,17 @@ struct Exports {
     void(WINAPI* TaskBarDestroy)();
 };
 
+// Kelvira.dll's exports.
+Exports ExportsOf(HMODULE library);
+
+// The floor of each export: a function of its signature, in a file of its own so that it is
+// called as the export is, through a pointer, that makes the platform calls the export must
+// make for the rows' arguments (window 0 naming AppWnd, texts of up to 259 characters) and
+// does the least any implementation must: the tip put in its button's record. Its toolbar
+// starts empty again with ResetFloor.
+Exports FloorExports();
+void ResetFloor();
+
 // Touches every page of a freshly loaded image, writing back what it reads on the writable ones,
 // so that no first touch of a page is timed as the library's.
 void FaultIn(HMODULE module);
@@ -52,15 +62,9 @@ void FaultIn(HMODULE module);
 std::string Text(size_t length);
 std::wstring WideText(size_t length);
 
-// The floor's pieces: the version gate as a direct caller writes it, the window that owns the
-// button for window 0, and the end of the process on a failed taskbar-list call.
-bool FloorWin7();
-HWND FloorOwner();
-void FloorCheck(HRESULT result);
-
-void StatusRows(const Exports& kelvira);
-void ToolbarRows(const Exports& kelvira);
-void AddButtonRows();
+void StatusRows(const Exports& kelvira, const Exports& floor);
+void ToolbarRows(const Exports& kelvira, const Exports& floor);
+void AddButtonRows(const Exports& floor);
 void ClickRow(const Exports& kelvira);
 void CopyRows(HMODULE library);
 void LoadRow(const wchar_t* baselinePath);

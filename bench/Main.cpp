@@ -52,14 +52,16 @@ LONGLONG FileSize(const char* path) {
 
 } // namespace
 
-#define RESOLVED(name) name(Export<decltype(name)>(library, #name))
-Exports::Exports(HMODULE library)
-    : RESOLVED(SetTaskBarProgressValue), RESOLVED(SetTaskBarProgressState),
-      RESOLVED(SetTaskBarToolTip), RESOLVED(SetTaskBarToolTipW), RESOLVED(SetTaskBarOverlayIcon),
-      RESOLVED(SetTaskBarOverlayIconW), RESOLVED(TaskBarAddButton), RESOLVED(TaskBarAddButtonW),
-      RESOLVED(TaskBarButtonEnabled), RESOLVED(TaskBarButtonToolTip),
-      RESOLVED(TaskBarButtonToolTipW), RESOLVED(TaskBarButtonIcon), RESOLVED(TaskBarUpdateButtons),
-      RESOLVED(TaskBarDestroy) {}
+#define RESOLVED(name) Export<decltype(Exports::name)>(library, #name)
+Exports ExportsOf(HMODULE library) {
+    return {RESOLVED(SetTaskBarProgressValue), RESOLVED(SetTaskBarProgressState),
+            RESOLVED(SetTaskBarToolTip),       RESOLVED(SetTaskBarToolTipW),
+            RESOLVED(SetTaskBarOverlayIcon),   RESOLVED(SetTaskBarOverlayIconW),
+            RESOLVED(TaskBarAddButton),        RESOLVED(TaskBarAddButtonW),
+            RESOLVED(TaskBarButtonEnabled),    RESOLVED(TaskBarButtonToolTip),
+            RESOLVED(TaskBarButtonToolTipW),   RESOLVED(TaskBarButtonIcon),
+            RESOLVED(TaskBarUpdateButtons),    RESOLVED(TaskBarDestroy)};
+}
 #undef RESOLVED
 
 void FaultIn(HMODULE module) {
@@ -91,24 +93,6 @@ std::string Text(size_t length) {
 
 std::wstring WideText(size_t length) {
     return Wide(Text(length).c_str());
-}
-
-bool FloorWin7() {
-    OSVERSIONINFOW info;
-    info.dwOSVersionInfoSize = sizeof info;
-    return GetVersionExW(&info) &&
-           (info.dwMajorVersion > 6 || (info.dwMajorVersion == 6 && info.dwMinorVersion >= 1));
-}
-
-HWND FloorOwner() {
-    return (GetWindowLongW(AppWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0 ? AppWnd : nullptr;
-}
-
-void FloorCheck(HRESULT result) {
-    if (FAILED(result)) {
-        std::fprintf(stderr, "a taskbar-list call of the floor failed: 0x%08lX\n", result);
-        ExitProcess(229);
-    }
 }
 
 // Both DLLs find AppWnd and create the taskbar list: the floor is the same work without the C
@@ -148,16 +132,17 @@ int main(int argc, char** argv) {
     std::printf("Kelvira's time per call against its floor, the same platform calls made directly;"
                 "\nratio: the median of %d rounds, spread: their middle half.\n",
                 Rounds);
+    const Exports floor = FloorExports();
     LoadRow(baselinePath.c_str());
-    AddButtonRows();
+    AddButtonRows(floor);
     const HMODULE library = LoadLibraryW(KelviraPath.c_str());
     if (library == nullptr) {
         std::fprintf(stderr, "cannot load %s: error %lu\n", argv[1], GetLastError());
         return 1;
     }
-    const Exports kelvira(library);
-    StatusRows(kelvira);
-    ToolbarRows(kelvira);
+    const Exports kelvira = ExportsOf(library);
+    StatusRows(kelvira, floor);
+    ToolbarRows(kelvira, floor);
     ClickRow(kelvira);
     CopyRows(library);
     kelvira.TaskBarDestroy();
