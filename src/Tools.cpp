@@ -2,38 +2,15 @@
 
 #include <cstring>
 
-static UINT AnsiCodePage = 0;
+UINT AnsiCodePage = 0;
 
 void ReadAnsiCodePage() {
     AnsiCodePage = GetACP();
 }
 
-namespace {
-
-struct WindowsVersion {
-    DWORD major;
-    DWORD minor;
-};
-
-// Asked afresh on every call. A failed GetVersionExW stands for version 0.0.
-WindowsVersion QueryVersion() {
-    OSVERSIONINFOW info;
-    info.dwOSVersionInfoSize = sizeof info;
-    if (!GetVersionExW(&info)) {
-        return {0, 0};
-    }
-    return {info.dwMajorVersion, info.dwMinorVersion};
-}
-
-} // namespace
-
-bool IsWin7OrLater() {
-    const WindowsVersion version = QueryVersion();
-    return (version.major == 6 && version.minor > 0) || version.major > 6;
-}
-
 bool IsVistaOrLater() {
-    return QueryVersion().major >= 6;
+    OSVERSIONINFOW info;
+    return AskVersion(info) && info.dwMajorVersion >= 6;
 }
 
 CLSID ClassIdFromText(const WCHAR* text) {
@@ -76,20 +53,15 @@ void ReleaseDwmapi(HMODULE& held) {
 }
 
 WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
-    size_t units = 0;
-    for (; units + 1 < capacity && source[units] != 0; ++units) {
-        destination[units] = source[units];
+    WCHAR* out = destination;
+    for (const WCHAR* const last = source + capacity - 1; source != last && *source != 0;) {
+        *out++ = *source++;
     }
-    destination[units] = 0;
+    *out = 0;
     return destination;
 }
 
-WideText::WideText(const char* text, WCHAR* field, int units) : text_(field) {
-    // One pass over a text that fits: the conversion itself. Only one that does not is measured.
-    if (text != nullptr && *text != 0 &&
-        MultiByteToWideChar(AnsiCodePage, 0, text, -1, field, units) != 0) {
-        return;
-    }
+void WideText::Fallback(const char* text, WCHAR* field, int units) {
     field[0] = 0;
     if (text == nullptr) {
         return;
@@ -111,8 +83,6 @@ WideText::WideText(const char* text, WCHAR* field, int units) : text_(field) {
     CopyWideText(field, static_cast<size_t>(units), heap_);
 }
 
-WideText::~WideText() {
-    if (heap_ != nullptr) {
-        HeapFree(GetProcessHeap(), 0, heap_);
-    }
+void WideText::FreeHeapCopy() {
+    HeapFree(GetProcessHeap(), 0, heap_);
 }

@@ -20,8 +20,19 @@
 
 // Keeps the ANSI code page as GetACP reports it now, at load, for every later conversion.
 void ReadAnsiCodePage();
+extern UINT AnsiCodePage;
 
-bool IsWin7OrLater();
+// The version gates, the version asked afresh on every call; a failed GetVersionExW stands for
+// version 0.0. Inline, as the Windows 7 gate is on every status and toolbar export's path.
+inline bool AskVersion(OSVERSIONINFOW& info) {
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionExW(&info) != FALSE;
+}
+inline bool IsWin7OrLater() {
+    OSVERSIONINFOW info;
+    return AskVersion(info) &&
+           ((info.dwMajorVersion == 6 && info.dwMinorVersion > 0) || info.dwMajorVersion > 6);
+}
 bool IsVistaOrLater();
 
 CLSID ClassIdFromText(const WCHAR* text);
@@ -97,15 +108,31 @@ class WideText {
   public:
     static constexpr int InlineUnits = 260;
 
-    WideText(const char* text, WCHAR* field, int units);
+    // Inline, as it is on every text export's path: one pass over a text that fits, the
+    // conversion itself. Only one that did not is measured.
+    __attribute__((always_inline)) WideText(const char* text, WCHAR* field, int units)
+        : text_(field) {
+        if (text == nullptr || *text == 0 ||
+            MultiByteToWideChar(AnsiCodePage, 0, text, -1, field, units) == 0) {
+            Fallback(text, field, units);
+        }
+    }
     explicit WideText(const char* text) : WideText(text, inline_, InlineUnits) {}
-    ~WideText();
+    __attribute__((always_inline)) ~WideText() {
+        if (heap_ != nullptr) {
+            FreeHeapCopy();
+        }
+    }
     WideText(const WideText&) = delete;
     WideText& operator=(const WideText&) = delete;
 
     const WCHAR* Text() const { return text_; }
 
   private:
+    // Empty text, a failed conversion, or one on the heap for a text longer than the field.
+    void Fallback(const char* text, WCHAR* field, int units);
+    void FreeHeapCopy();
+
     WCHAR inline_[InlineUnits];
     WCHAR* heap_ = nullptr;
     const WCHAR* text_;
