@@ -20,7 +20,9 @@ using ClickProcedure = void(WINAPI*)(LONG index);
 constexpr LONG MaxButtons = 7;
 constexpr size_t TipUnits = 260;
 
-static LONG NextButtonIndex = 1;
+// The slots filled, 1 to ButtonCount; zero-filled like all the library's state, which keeps the
+// DLL without a data section of its own.
+static LONG ButtonCount = 0;
 static THUMBBUTTON ThumbButtons[MaxButtons] = {};
 static ClickProcedure ButtonCallbacks[MaxButtons] = {};
 static bool ButtonBackground[MaxButtons] = {};
@@ -384,12 +386,11 @@ THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
 }
 
 void AddButtons(HWND window) {
-    CheckTaskbarResult(TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons));
+    CheckTaskbarResult(TaskbarList->ThumbBarAddButtons(window, ButtonCount, ThumbButtons));
 }
 
 void UpdateButtons() {
-    CheckTaskbarResult(
-        TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons));
+    CheckTaskbarResult(TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, ButtonCount, ThumbButtons));
 }
 
 // Every change sends all filled records again, once the toolbar is on a button; before, the
@@ -437,7 +438,7 @@ void SubclassToolbarWindow() {
 
 // TaskBarAddButton past its gate and the table's end: fills the next slot but for its tip.
 LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
-    const LONG index = NextButtonIndex;
+    const LONG index = ButtonCount + 1;
     const bool background = LowByteSet(Background);
     ButtonCallbacks[index - 1] = reinterpret_cast<ClickProcedure>(ClickProc);
     ButtonBackground[index - 1] = background;
@@ -446,7 +447,7 @@ LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
     button.iId = static_cast<UINT>(index - 1);
     button.hIcon = Icon;
     button.dwFlags = ButtonFlags(true, background);
-    ++NextButtonIndex;
+    ButtonCount = index;
     return index;
 }
 
@@ -455,7 +456,7 @@ LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
                                             DWORD Background) {
     // 0 is never a slot index: the button was not added.
-    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
+    if (!TaskbarUsable() || ButtonCount == MaxButtons) {
         return 0;
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
@@ -465,7 +466,7 @@ KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* C
 
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButtonW(HICON Icon, const WCHAR* Tip, void* ClickProc,
                                              DWORD Background) {
-    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
+    if (!TaskbarUsable() || ButtonCount == MaxButtons) {
         return 0;
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
@@ -564,7 +565,7 @@ void ShowAgain(DrivenWindow& driven, bool remade) {
 // goes on to the earlier procedure, whose result is the window's answer.
 LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     const auto command = static_cast<DWORD>(wParam);
-    if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && NextButtonIndex > 1) {
+    if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && ButtonCount > 0) {
         const LONG id = static_cast<LONG>(command & 0xFFFF);
         // A slot without a procedure (none given, or not filled yet) is no call: address 0
         // would crash on a message that any window can be sent.
