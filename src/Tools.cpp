@@ -54,8 +54,16 @@ void ReleaseDwmapi(HMODULE& held) {
 
 WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
     WCHAR* out = destination;
-    for (const WCHAR* const last = source + capacity - 1; source != last && *source != 0;) {
-        *out++ = *source++;
+    // Where the terminator goes at the latest.
+    const WCHAR* const last = source + capacity - 1;
+    // Two units a round, each one tested: the kept tips are copied on every call of their exports.
+    for (; last - source >= 2; source += 2, out += 2) {
+        if ((out[0] = source[0]) == 0 || (out[1] = source[1]) == 0) {
+            return destination;
+        }
+    }
+    if (source != last && (*out = *source) != 0) {
+        ++out;
     }
     *out = 0;
     return destination;

@@ -58,6 +58,22 @@ TEST_F(ButtonTableTest, OnlyATipBeyondTheFieldTakesAHeapBlock) {
     EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
 }
 
+// A UTF-16 tip is copied two units a round: lengths about the field's end, odd and even, keep
+// their first 259 units and the terminator, and what lies past it stays as it was.
+TEST_F(ButtonTableTest, UnicodeTipsKeepTheirFirst259Units) {
+    Install(1);
+    for (const size_t length : {0u, 1u, 2u, 3u, 257u, 258u, 259u, 260u, 261u}) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        const std::u16string before(259, u'x');
+        exports.TaskBarButtonToolTipW(1, before.c_str());
+        exports.TaskBarButtonToolTipW(1, std::u16string(length, u'w').c_str());
+        std::u16string expected = before + u'\0';
+        expected.replace(0, std::min<size_t>(length, 259), std::min<size_t>(length, 259), u'w');
+        expected[std::min<size_t>(length, 259)] = 0;
+        EXPECT_EQ(std::u16string(Sent().at(0).szTip, std::size(Sent().at(0).szTip)), expected);
+    }
+}
+
 TEST_F(ButtonTableTest, EachChangeSendsEveryFilledRecordToTheToolbarWindow) {
     Install(3);
     exports.TaskBarButtonIcon(2, Icon(0x999));
