@@ -58,9 +58,30 @@ void ResetFloor();
 // so that no first touch of a page is timed as the library's.
 void FaultIn(HMODULE module);
 
-// A text of `length` characters in code page 1252, and the same in UTF-16.
-std::string Text(size_t length);
-std::wstring WideText(size_t length);
+// A text of `length` characters in code page 1252, and the same in UTF-16, each lying at several
+// places a little over an eighth of a page apart and handed out in turn. Where a text lies
+// against the field it goes into changes the time of a pass over it (loads and stores 4 KB
+// apart look alike to the processor), so that both sides of a row meet every place alike.
+class Texts {
+  public:
+    explicit Texts(size_t length);
+    const char* Next() {
+        next_ = (next_ + 1) % Places;
+        return &narrow_[next_ * Spacing];
+    }
+    const WCHAR* NextWide() {
+        nextWide_ = (nextWide_ + 1) % Places;
+        return &wide_[nextWide_ * Spacing / sizeof(WCHAR)];
+    }
+
+  private:
+    static constexpr size_t Places = 8;
+    static constexpr size_t Spacing = 520; // bytes
+    std::string narrow_;
+    std::wstring wide_;
+    size_t next_ = 0;
+    size_t nextWide_ = 0;
+};
 
 void StatusRows(const Exports& kelvira, const Exports& floor);
 void ToolbarRows(const Exports& kelvira, const Exports& floor);

@@ -43,17 +43,16 @@ void StatusRows(const Exports& kelvira, const Exports& floor) {
                  e.SetTaskBarOverlayIcon(nullptr, nullptr);
              }));
     for (const size_t length : Lengths) {
-        const std::string text = Text(length);
-        const std::wstring wide = WideText(length);
+        Texts texts(length);
         PrintRow(Named("SetTaskBarToolTip", length).c_str(),
                  Both(kelvira, floor,
-                      [&](const Exports& e) { e.SetTaskBarToolTip(nullptr, text.c_str()); }));
+                      [&](const Exports& e) { e.SetTaskBarToolTip(nullptr, texts.Next()); }));
         PrintRow(Named("SetTaskBarToolTipW", length).c_str(),
                  Both(kelvira, floor,
-                      [&](const Exports& e) { e.SetTaskBarToolTipW(nullptr, wide.c_str()); }));
+                      [&](const Exports& e) { e.SetTaskBarToolTipW(nullptr, texts.NextWide()); }));
         PrintRow(Named("SetTaskBarOverlayIconW", length).c_str(),
                  Both(kelvira, floor, [&](const Exports& e) {
-                     e.SetTaskBarOverlayIconW(nullptr, nullptr, wide.c_str());
+                     e.SetTaskBarOverlayIconW(nullptr, nullptr, texts.NextWide());
                  }));
     }
 }
@@ -64,11 +63,10 @@ void AddButtonRows(const Exports& floor) {
     PrintHeading("TaskBarAddButton, 7 buttons on a fresh load");
     for (const bool wideForm : {false, true}) {
         for (const size_t length : Lengths) {
-            const std::string text = Text(length);
-            const std::wstring wide = WideText(length);
+            Texts texts(length);
             const auto add = [&](const Exports& e) {
-                wideForm ? e.TaskBarAddButtonW(nullptr, wide.c_str(), (void*)OnClick, 1)
-                         : e.TaskBarAddButton(nullptr, text.c_str(), (void*)OnClick, 1);
+                wideForm ? e.TaskBarAddButtonW(nullptr, texts.NextWide(), (void*)OnClick, 1)
+                         : e.TaskBarAddButton(nullptr, texts.Next(), (void*)OnClick, 1);
             };
             // The first add of each side is not timed: in a fresh image its path is new to the
             // caches, where the floor's has run the sample before.
@@ -122,14 +120,13 @@ void ToolbarRows(const Exports& kelvira, const Exports& floor) {
     PrintRow("TaskBarButtonIcon",
              Both(kelvira, floor, [](const Exports& e) { e.TaskBarButtonIcon(3, nullptr); }));
     for (const size_t length : Lengths) {
-        const std::string text = Text(length);
-        const std::wstring wide = WideText(length);
+        Texts texts(length);
         PrintRow(Named("TaskBarButtonToolTip", length).c_str(),
                  Both(kelvira, floor,
-                      [&](const Exports& e) { e.TaskBarButtonToolTip(3, text.c_str()); }));
+                      [&](const Exports& e) { e.TaskBarButtonToolTip(3, texts.Next()); }));
         PrintRow(Named("TaskBarButtonToolTipW", length).c_str(),
                  Both(kelvira, floor,
-                      [&](const Exports& e) { e.TaskBarButtonToolTipW(3, wide.c_str()); }));
+                      [&](const Exports& e) { e.TaskBarButtonToolTipW(3, texts.NextWide()); }));
     }
     PrintRow("TaskBarUpdateButtons",
              Both(kelvira, floor, [](const Exports& e) { e.TaskBarUpdateButtons(nullptr); }));

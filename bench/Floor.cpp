@@ -45,12 +45,23 @@ void ConvertTip(WCHAR* field, const char* tip) {
     }
 }
 
+// Two units a round, each tested, as the library copies: the floor is the copy any
+// implementation makes, made no slower.
 void CopyTip(WCHAR* field, const WCHAR* tip) {
-    int units = 0;
-    for (; tip != nullptr && units + 1 < TipUnits && tip[units] != 0; ++units) {
-        field[units] = tip[units];
+    if (tip == nullptr) {
+        field[0] = 0;
+        return;
     }
-    field[units] = 0;
+    const WCHAR* const last = tip + TipUnits - 1;
+    for (; last - tip >= 2; tip += 2, field += 2) {
+        if ((field[0] = tip[0]) == 0 || (field[1] = tip[1]) == 0) {
+            return;
+        }
+    }
+    if (tip != last && (*field = *tip) != 0) {
+        ++field;
+    }
+    *field = 0;
 }
 
 THUMBBUTTON* NextRecord(HICON icon) {

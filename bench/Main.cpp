@@ -82,17 +82,19 @@ void FaultIn(HMODULE module) {
     }
 }
 
-std::string Text(size_t length) {
+Texts::Texts(size_t length)
+    : narrow_(Places * Spacing + length + 1, '\0'),
+      wide_(Places * Spacing / sizeof(WCHAR) + length + 1, L'\0') {
     static const char pattern[] = "Installing Kelvira: caf\xE9 files ";
     std::string text;
     for (size_t i = 0; i < length; ++i) {
         text += pattern[i % (sizeof pattern - 1)];
     }
-    return text;
-}
-
-std::wstring WideText(size_t length) {
-    return Wide(Text(length).c_str());
+    const std::wstring wide = Wide(text.c_str());
+    for (size_t place = 0; place < Places; ++place) {
+        text.copy(&narrow_[place * Spacing], length);
+        wide.copy(&wide_[place * Spacing / sizeof(WCHAR)], length);
+    }
 }
 
 // Both DLLs find AppWnd and create the taskbar list: the floor is the same work without the C
