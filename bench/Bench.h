@@ -49,14 +49,28 @@ Exports ExportsOf(HMODULE library);
 // The floor of each export: a function of its signature, in a file of its own so that it is
 // called as the export is, through a pointer, that makes the platform calls the export must
 // make for the rows' arguments (window 0 naming AppWnd, texts of up to 259 characters) and
-// does the least any implementation must: the tip put in its button's record. Its toolbar
-// starts empty again with ResetFloor.
+// does the least any implementation must: the tip put in its button's record. ResetFloor
+// empties its toolbar, with the records at `records` (7 of them) if given.
 Exports FloorExports();
-void ResetFloor();
+void ResetFloor(THUMBBUTTON* records = nullptr);
 
 // Touches every page of a freshly loaded image, writing back what it reads on the writable ones,
 // so that no first touch of a page is timed as the library's.
 void FaultIn(HMODULE module);
+
+// Zero-filled memory of its own pages, each touched once, until the end of the scope.
+class FreshPages {
+  public:
+    explicit FreshPages(size_t bytes);
+    ~FreshPages() { VirtualFree(memory_, 0, MEM_RELEASE); }
+    FreshPages(const FreshPages&) = delete;
+    FreshPages& operator=(const FreshPages&) = delete;
+
+    void* Get() const { return memory_; }
+
+  private:
+    void* memory_;
+};
 
 // A text of `length` characters in code page 1252, and the same in UTF-16, each lying at several
 // places a little over an eighth of a page apart and handed out in turn. Where a text lies

@@ -74,7 +74,9 @@ void AddButtonRows(const Exports& floor) {
                 const HMODULE library = LoadLibraryW(KelviraPath.c_str());
                 FaultIn(library);
                 const Exports kelvira = ExportsOf(library);
-                ResetFloor();
+                // The floor's records in pages as new as the library's table in its fresh image.
+                const FreshPages records(Buttons * sizeof(THUMBBUTTON));
+                ResetFloor(static_cast<THUMBBUTTON*>(records.Get()));
                 add(kelvira);
                 add(floor);
                 auto libraryAdds = [&] {
@@ -96,6 +98,7 @@ void AddButtonRows(const Exports& floor) {
                     taken.library = Time(1, libraryAdds);
                 }
                 FreeLibrary(library);
+                ResetFloor();
                 return taken;
             });
             PrintRow(Named(wideForm ? "TaskBarAddButtonW" : "TaskBarAddButton", length).c_str(),

@@ -9,7 +9,8 @@ namespace {
 constexpr LONG Buttons = 7;
 constexpr int TipUnits = 260;
 
-THUMBBUTTON Records[Buttons] = {};
+THUMBBUTTON OwnRecords[Buttons] = {};
+THUMBBUTTON* Records = OwnRecords;
 LONG Filled = 0;
 HWND ToolbarWindow = nullptr;
 LONG LatestValue = 0;
@@ -189,7 +190,8 @@ Exports FloorExports() {
             ButtonToolTipW, ButtonIcon,    UpdateButtons, Destroy};
 }
 
-void ResetFloor() {
+void ResetFloor(THUMBBUTTON* records) {
+    Records = records != nullptr ? records : OwnRecords;
     Filled = 0;
     ToolbarWindow = nullptr;
 }

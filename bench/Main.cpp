@@ -82,6 +82,14 @@ void FaultIn(HMODULE module) {
     }
 }
 
+FreshPages::FreshPages(size_t bytes)
+    : memory_(VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+    auto* page = static_cast<volatile BYTE*>(memory_);
+    for (size_t offset = 0; offset < bytes; offset += 4096) {
+        page[offset] = 0;
+    }
+}
+
 Texts::Texts(size_t length)
     : narrow_(Places * Spacing + length + 1, '\0'),
       wide_(Places * Spacing / sizeof(WCHAR) + length + 1, L'\0') {
