@@ -2,6 +2,7 @@
 // whose entry point makes the platform calls that Kelvira.dll's makes, in the same order: the
 // code page, the version, the application window looked up, the taskbar list created and
 // initialised, the version and the lookup again; at the unload both references given back.
+// Built as Empty.dll (BASELINE_WITHOUT_CALLS) it makes none of them.
 #include <windows.h>
 
 #define TaskbarList TaskbarListCoclass
@@ -43,7 +44,7 @@ BOOL CALLBACK FindApplication(HWND window, LPARAM) {
     return TRUE;
 }
 
-bool Attach() {
+[[maybe_unused]] bool Attach() {
     CodePage = GetACP();
     if (!Win7()) {
         return true;
@@ -67,7 +68,7 @@ bool Attach() {
     return true;
 }
 
-void Detach() {
+[[maybe_unused]] void Detach() {
     if (Unknown != nullptr) {
         Unknown->Release();
         Taskbar->Release();
@@ -78,12 +79,14 @@ void Detach() {
 
 } // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE, [[maybe_unused]] DWORD reason, LPVOID) {
+#ifndef BASELINE_WITHOUT_CALLS
     if (reason == DLL_PROCESS_ATTACH) {
         return Attach();
     }
     if (reason == DLL_PROCESS_DETACH) {
         Detach();
     }
+#endif
     return TRUE;
 }

@@ -1,5 +1,6 @@
 // KelviraBench.exe: every row of the benchmark table, measured in this one run. Not a test.
-// Usage: KelviraBench.exe <Kelvira.dll> <Baseline.dll> [<label> <DLL whose size is listed>]...
+// Usage: KelviraBench.exe <Kelvira.dll> <Baseline.dll> <Empty.dll>
+//        [<label> <DLL whose size is listed>]...
 #include "Bench.h"
 
 #include <cstdio>
@@ -115,14 +116,35 @@ void LoadRow(const wchar_t* baselinePath) {
                  [&] { FreeLibrary(LoadLibraryW(baselinePath)); }, 10));
 }
 
+// What two calls the library must make cost: the version, asked on every call, against the
+// cheapest export's floor (TaskBarButtonIcon's: the version and one update of the toolbar), and
+// the load's lookups and creation, against a load and unload without them.
+void MandatedRows(const Exports& floor, const wchar_t* baselinePath, const wchar_t* emptyPath) {
+    PrintHeading("what the mandated calls cost", "part us", "whole us");
+    PrintRow("GetVersionExW, of TaskBarButtonIcon's floor",
+             Compare(
+                 200,
+                 [] {
+                     OSVERSIONINFOW info;
+                     info.dwOSVersionInfoSize = sizeof info;
+                     GetVersionExW(&info);
+                 },
+                 [&] { floor.TaskBarButtonIcon(3, nullptr); }));
+    PrintRow("load without its calls, of one with them",
+             Compare(
+                 2, [&] { FreeLibrary(LoadLibraryW(emptyPath)); },
+                 [&] { FreeLibrary(LoadLibraryW(baselinePath)); }, 10));
+}
+
 int main(int argc, char** argv) {
-    if (argc < 3 || argc % 2 == 0) {
-        std::fprintf(stderr, "usage: KelviraBench.exe <Kelvira.dll> <Baseline.dll> "
+    if (argc < 4 || argc % 2 != 0) {
+        std::fprintf(stderr, "usage: KelviraBench.exe <Kelvira.dll> <Baseline.dll> <Empty.dll> "
                              "[<label> <DLL>]...\n");
         return 2;
     }
     KelviraPath = Wide(argv[1]);
     const std::wstring baselinePath = Wide(argv[2]);
+    const std::wstring emptyPath = Wide(argv[3]);
     // As in the host: COM initialised on the thread that loads the DLL, the application window
     // there before the load.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -153,13 +175,14 @@ int main(int argc, char** argv) {
     const Exports kelvira = ExportsOf(library);
     StatusRows(kelvira, floor);
     ToolbarRows(kelvira, floor);
+    MandatedRows(floor, baselinePath.c_str(), emptyPath.c_str());
     ClickRow(kelvira);
     CopyRows(library);
     kelvira.TaskBarDestroy();
     FreeLibrary(library);
 
     std::printf("\n%-44s %10s %10s %7s\n", "size", "bytes", "limit", "ratio");
-    for (int i = 3; i + 1 < argc; i += 2) {
+    for (int i = 4; i + 1 < argc; i += 2) {
         PrintSize(argv[i], FileSize(argv[i + 1]), SizeLimit);
     }
     Shell->Release();

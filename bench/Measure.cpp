@@ -44,8 +44,8 @@ Row Summarise(const Sample (&rounds)[Rounds], int callsPerRound) {
             ratios[Rounds - 1 - Rounds / 4]};
 }
 
-void PrintHeading(const char* title) {
-    std::printf("\n%-44s %10s %10s %7s  %s\n", title, "Kelvira us", "floor us", "ratio", "spread");
+void PrintHeading(const char* title, const char* first, const char* second) {
+    std::printf("\n%-44s %10s %10s %7s  %s\n", title, first, second, "ratio", "spread");
 }
 
 void PrintRow(const char* name, const Row& row) {

@@ -77,6 +77,7 @@ Row Compare(int batch, Library library, Floor floor, int samples = 8) {
 }
 
 // The table, printed as the rows come.
-void PrintHeading(const char* title);
+void PrintHeading(const char* title, const char* first = "Kelvira us",
+                  const char* second = "floor us");
 void PrintRow(const char* name, const Row& row);
 void PrintSize(const char* name, long long bytes, long long limit);
