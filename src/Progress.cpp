@@ -20,7 +20,9 @@ using ClickProcedure = void(WINAPI*)(LONG index);
 constexpr LONG MaxButtons = 7;
 constexpr size_t TipUnits = 260;
 
-static LONG NextButtonIndex = 1;
+// The slots filled, 1 to ButtonCount; zero-filled like all the library's state, which keeps the
+// DLL without a data section of its own.
+static LONG ButtonCount = 0;
 static THUMBBUTTON ThumbButtons[MaxButtons] = {};
 static ClickProcedure ButtonCallbacks[MaxButtons] = {};
 static bool ButtonBackground[MaxButtons] = {};
@@ -283,12 +285,11 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
 
 namespace {
 
-// The tooltip and overlay exports past their gates; the texts are UTF-16 already.
-void ShowTooltip(HWND wnd, const WCHAR* tip) {
-    const HWND target = TargetWindow(wnd);
-    if (DrivenWindow* driven = Drive(target)) {
+// The tooltip exports past their gates, with the tip kept already: sent whole, or kept only
+// until the window has its button.
+void SendTooltip(HWND target, DrivenWindow* driven, const WCHAR* tip) {
+    if (driven != nullptr) {
         driven->tipSet = true;
-        CopyWideText(driven->tip, KeptTipUnits, tip);
         if (!driven->hasButton) {
             return;
         }
@@ -322,15 +323,29 @@ KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text) {
     if (!TaskbarUsable()) {
         return;
     }
-    const WideText tip(Text);
-    ShowTooltip(Wnd, tip.Text());
+    const HWND target = TargetWindow(Wnd);
+    DrivenWindow* driven = Drive(target);
+    if (driven == nullptr) {
+        const WideText tip(Text);
+        SendTooltip(target, nullptr, tip.Text());
+        return;
+    }
+    // Converted straight into the kept tip, so the conversion is the one pass over the text.
+    const WideText tip(Text, driven->tip, static_cast<int>(KeptTipUnits));
+    SendTooltip(target, driven, tip.Text());
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTipW(HWND Wnd, const WCHAR* Text) {
     if (!TaskbarUsable()) {
         return;
     }
-    ShowTooltip(Wnd, TextOrEmpty(Text));
+    const HWND target = TargetWindow(Wnd);
+    DrivenWindow* driven = Drive(target);
+    const WCHAR* tip = TextOrEmpty(Text);
+    if (driven != nullptr) {
+        CopyWideText(driven->tip, KeptTipUnits, tip);
+    }
+    SendTooltip(target, driven, tip);
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon) {
@@ -363,17 +378,22 @@ void StoreTip(LONG index, const WCHAR* tip) {
     CopyWideText(Record(index).szTip, TipUnits, tip);
 }
 
+// Converted straight into the record; a tip beyond it is cut there.
+void ConvertTip(LONG index, const char* tip) {
+    const WideText converted(tip, Record(index).szTip, static_cast<int>(TipUnits));
+}
+
 THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
     return static_cast<THUMBBUTTONFLAGS>((enabled ? THBF_ENABLED : THBF_DISABLED) |
                                          (background ? 0 : THBF_NOBACKGROUND));
 }
 
 void AddButtons(HWND window) {
-    CheckTaskbarResult(TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons));
+    CheckTaskbarResult(TaskbarList->ThumbBarAddButtons(window, ButtonCount, ThumbButtons));
 }
 
 HRESULT UpdateResult() {
-    return TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, NextButtonIndex - 1, ThumbButtons);
+    return TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, ButtonCount, ThumbButtons);
 }
 
 void UpdateButtons() {
@@ -425,7 +445,7 @@ void SubclassToolbarWindow() {
 
 // TaskBarAddButton past its gate and the table's end: fills the next slot but for its tip.
 LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
-    const LONG index = NextButtonIndex;
+    const LONG index = ButtonCount + 1;
     const bool background = LowByteSet(Background);
     ButtonCallbacks[index - 1] = reinterpret_cast<ClickProcedure>(ClickProc);
     ButtonBackground[index - 1] = background;
@@ -434,7 +454,7 @@ LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
     button.iId = static_cast<UINT>(index - 1);
     button.hIcon = Icon;
     button.dwFlags = ButtonFlags(true, background);
-    ++NextButtonIndex;
+    ButtonCount = index;
     return index;
 }
 
@@ -443,18 +463,17 @@ LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
                                             DWORD Background) {
     // 0 is never a slot index: the button was not added.
-    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
+    if (!TaskbarUsable() || ButtonCount == MaxButtons) {
         return 0;
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
-    const WideText tip(Tip);
-    StoreTip(index, tip.Text());
+    ConvertTip(index, Tip);
     return index;
 }
 
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButtonW(HICON Icon, const WCHAR* Tip, void* ClickProc,
                                              DWORD Background) {
-    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
+    if (!TaskbarUsable() || ButtonCount == MaxButtons) {
         return 0;
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
@@ -474,8 +493,7 @@ KELVIRA_EXPORT void WINAPI TaskBarButtonToolTip(LONG Index, const char* Tip) {
     if (!TaskbarUsable() || !IsSlot(Index)) {
         return;
     }
-    const WideText tip(Tip);
-    StoreTip(Index, tip.Text());
+    ConvertTip(Index, Tip);
     SendButtons();
 }
 
@@ -534,7 +552,7 @@ void ShowAgain(DrivenWindow& driven, bool remade) {
         // waiting then, has the toolbar already, and the shell refuses a second one with
         // E_INVALIDARG: it is updated instead.
         const HRESULT added =
-            TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons);
+            TaskbarList->ThumbBarAddButtons(window, ButtonCount, ThumbButtons);
         CheckTaskbarResult(added == E_INVALIDARG ? UpdateResult() : added);
         driven.toolbarShown = true;
     }
@@ -559,7 +577,7 @@ void ShowAgain(DrivenWindow& driven, bool remade) {
 // goes on to the earlier procedure, whose result is the window's answer.
 LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     const auto command = static_cast<DWORD>(wParam);
-    if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && NextButtonIndex > 1) {
+    if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && ButtonCount > 0) {
         const LONG id = static_cast<LONG>(command & 0xFFFF);
         // A slot without a procedure (none given, or not filled yet) is no call: address 0
         // would crash on a message that any window can be sent.

@@ -80,9 +80,6 @@ LRESULT CALLBACK WatchButton(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 bool Watch(DrivenWindow& driven, DWORD_PTR slot) {
-    if (driven.watched) {
-        return true;
-    }
     if (!LoadSubclassFunctions()) {
         return false;
     }
@@ -115,7 +112,9 @@ DrivenWindow* Drive(HWND window) {
     int free = -1;
     for (int slot = 0; slot < MaxDrivenWindows; ++slot) {
         if (Driven[slot].window == window) {
-            return Watch(Driven[slot], slot) ? &Driven[slot] : nullptr;
+            // Watched already, as on every call after the first: nothing to call.
+            DrivenWindow& driven = Driven[slot];
+            return driven.watched || Watch(driven, slot) ? &driven : nullptr;
         }
         if (free < 0 && Driven[slot].window == nullptr) {
             free = slot;

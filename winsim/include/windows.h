@@ -180,6 +180,8 @@ BOOL WINAPI GetVersionExW(OSVERSIONINFOW* info);
 DWORD WINAPI GetCurrentProcessId();
 void WINAPI SetLastError(DWORD error);
 DWORD WINAPI GetLastError();
+#define ERROR_INVALID_PARAMETER 87L
+#define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 UINT WINAPI GetACP();
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out,

@@ -108,17 +108,22 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int byte
         codePage = AnsiCodePageNow;
     }
     if (codePage != 1252 || text == nullptr) {
+        LastError = ERROR_INVALID_PARAMETER;
         return 0;
     }
     const size_t length = bytes < 0 ? std::strlen(text) + 1 : static_cast<size_t>(bytes);
     if (units == 0) {
         return static_cast<int>(length);
     }
-    if (length > static_cast<size_t>(units)) {
-        return 0;
-    }
-    for (size_t i = 0; i < length; ++i) {
+    // As the system does, a buffer too short is filled as far as it goes, without a terminator,
+    // and then the call fails.
+    const size_t written = std::min(length, static_cast<size_t>(units));
+    for (size_t i = 0; i < written; ++i) {
         out[i] = FromCp1252(static_cast<unsigned char>(text[i]));
+    }
+    if (written < length) {
+        LastError = ERROR_INSUFFICIENT_BUFFER;
+        return 0;
     }
     return static_cast<int>(length);
 }
