@@ -25,12 +25,6 @@ void StopCopyTimer() {
     CopyTimerSet = false;
 }
 
-// The reductions are the script's numbers, any 32-bit value: the size wraps as 32-bit arithmetic
-// does, where a signed overflow in C++ would be undefined.
-LONG Reduced(LONG size, LONG reduction) {
-    return static_cast<LONG>(static_cast<ULONG>(size) - static_cast<ULONG>(reduction));
-}
-
 // The source's client area at the preview context's origin: the preview's outer corner, over
 // its frame, with the whole-window context.
 void CopyClientArea() {
@@ -68,16 +62,21 @@ KELVIRA_EXPORT void WINAPI TaskBarV10(HWND PreviewWnd, HWND SourceWnd, DWORD Use
     RECT source = {};
     GetWindowRect(CopySourceWnd, &source);
     if (CopyUseWindowDC) {
-        const LONG width = Reduced(Width(source), WidthReduction);
-        const LONG height = Reduced(Height(source), HeightReduction);
+        // The reductions are the script's numbers, any 32-bit value.
+        const LONG width = Difference32(Width(source), WidthReduction);
+        const LONG height = Difference32(Height(source), HeightReduction);
         SetWindowPos(CopyPreviewWnd, HWND_TOP, PreviewLeft, 0, width, height, SWP_NOACTIVATE);
-        // In window coordinates, so exactly the new outer rectangle. The window owns the region
-        // from here on, and deletes it when it gets another.
-        SetWindowRgn(CopyPreviewWnd, CreateRectRgn(0, 0, width, height), TRUE);
+        // In window coordinates, so exactly the new outer rectangle. Once SetWindowRgn succeeded
+        // the window owns the region and deletes it when it gets another; should it fail (a
+        // preview handle that names no window), the region is still the library's to delete.
+        const HRGN region = CreateRectRgn(0, 0, width, height);
+        if (SetWindowRgn(CopyPreviewWnd, region, TRUE) == 0 && region != nullptr) {
+            DeleteObject(region);
+        }
     } else {
         // A region that an earlier call set stays.
-        SetWindowPos(CopyPreviewWnd, HWND_TOP, PreviewLeft, 0, Width(source) + 10,
-                     Height(source) + 10, SWP_NOACTIVATE);
+        SetWindowPos(CopyPreviewWnd, HWND_TOP, PreviewLeft, 0, Sum32(Width(source), 10),
+                     Sum32(Height(source), 10), SWP_NOACTIVATE);
     }
     ShowWindow(CopyPreviewWnd, SW_SHOW);
     // The window manager raises the 1 ms to its 10 ms minimum: as often as it allows.

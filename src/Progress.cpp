@@ -388,16 +388,23 @@ THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
                                          (background ? 0 : THBF_NOBACKGROUND));
 }
 
+void UpdateButtons(HWND window) {
+    CheckTaskbarResult(TaskbarList->ThumbBarUpdateButtons(window, ButtonCount, ThumbButtons));
+}
+
+// The shell takes a button's toolbar once and refuses another with E_INVALIDARG. A button may have
+// one already where the library cannot know it: a "TaskbarButtonCreated" still waiting when the
+// library first drove a visible window (as the application window's of hosts up to 6.3), a
+// second one for one button (shown, then Explorer restarted, before the message loop ran), or the
+// library loaded again for a window whose button kept the toolbar. That button takes the records
+// as an update.
 void AddButtons(HWND window) {
-    CheckTaskbarResult(TaskbarList->ThumbBarAddButtons(window, ButtonCount, ThumbButtons));
-}
-
-HRESULT UpdateResult() {
-    return TaskbarList->ThumbBarUpdateButtons(ToolbarWnd, ButtonCount, ThumbButtons);
-}
-
-void UpdateButtons() {
-    CheckTaskbarResult(UpdateResult());
+    const HRESULT added = TaskbarList->ThumbBarAddButtons(window, ButtonCount, ThumbButtons);
+    if (added == E_INVALIDARG) {
+        UpdateButtons(window);
+        return;
+    }
+    CheckTaskbarResult(added);
 }
 
 // Every change sends all filled records again, once the toolbar is on a button; before, the
@@ -408,7 +415,7 @@ void SendButtons() {
     }
     const DrivenWindow* driven = Drive(ToolbarWnd);
     if (driven == nullptr || driven->toolbarShown) {
-        UpdateButtons();
+        UpdateButtons(ToolbarWnd);
     }
 }
 
@@ -417,20 +424,19 @@ void SendButtons() {
 void ShowToolbar() {
     DrivenWindow* driven = Drive(ToolbarWnd);
     if (driven == nullptr) {
-        UntrackedToolbarAdded ? UpdateButtons() : AddButtons(ToolbarWnd);
+        UntrackedToolbarAdded ? UpdateButtons(ToolbarWnd) : AddButtons(ToolbarWnd);
         UntrackedToolbarAdded = true;
     } else if (driven->toolbarShown) {
-        UpdateButtons();
+        UpdateButtons(ToolbarWnd);
     } else if (driven->hasButton) {
         AddButtons(ToolbarWnd);
         driven->toolbarShown = true;
     }
 }
 
+// Whatever the window had, a null procedure too: ToolbarWndProc must not stay behind in it.
 void RestoreWindowProc() {
-    if (PrevWndProc != nullptr) {
-        SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PrevWndProc));
-    }
+    SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PrevWndProc));
     ToolbarSubclassed = false;
 }
 
@@ -548,12 +554,7 @@ void ShowAgain(DrivenWindow& driven, bool remade) {
     }
     const HWND window = driven.window;
     if (ToolbarInstalled && window == ToolbarWnd) {
-        // A button the window had already when Kelvira first drove it, its message still
-        // waiting then, has the toolbar already, and the shell refuses a second one with
-        // E_INVALIDARG: it is updated instead.
-        const HRESULT added =
-            TaskbarList->ThumbBarAddButtons(window, ButtonCount, ThumbButtons);
-        CheckTaskbarResult(added == E_INVALIDARG ? UpdateResult() : added);
+        AddButtons(window);
         driven.toolbarShown = true;
     }
     if (driven.valueSet) {

@@ -85,15 +85,15 @@ KELVIRA_EXPORT void WINAPI TaskBarV12(HWND PreviewWnd, HWND SourceWnd, DWORD Gla
     const LONG width = Width(ThumbSourceRect);
     const LONG height = Height(ThumbSourceRect);
     // Past the primary screen's bottom-left corner but for 6 by 3 pixels of it; activated.
-    SetWindowPos(ThumbPreviewWnd, HWND_TOP, -(width + 4), GetSystemMetrics(SM_CYSCREEN) - 3,
-                 width + 10, height + 10, 0);
+    SetWindowPos(ThumbPreviewWnd, HWND_TOP, Difference32(-4, width),
+                 GetSystemMetrics(SM_CYSCREEN) - 3, Sum32(width, 10), Sum32(height, 10), 0);
     ShowWindow(ThumbPreviewWnd, SW_SHOW);
     // The library never unregisters it: the preview keeps showing it after the teardown.
     HTHUMBNAIL thumbnail = nullptr;
     if (ThumbRegister != nullptr) {
         ThumbRegister(ThumbPreviewWnd, ThumbSourceWnd, &thumbnail);
     }
-    ThumbDestRect = {0, 0, width - 5, height - 5};
+    ThumbDestRect = {0, 0, Difference32(width, 5), Difference32(height, 5)};
     if (LowByteSet(Glass)) {
         ThumbGlass = true;
         ThumbMargins.cyBottomHeight = -1;

@@ -68,11 +68,22 @@ inline UINT_PTR PreviewTimerName(HWND window, UINT_PTR setTimerResult) {
     return window == nullptr && setTimerResult != 0 ? setTimerResult : PreviewTimerId;
 }
 
+// Sums and differences of places and sizes in the 32-bit arithmetic that wraps, as the window
+// manager's own does: a pop-up window is not held to the screen's size, so one may be near 2^31
+// pixels wide (the reductions of TaskBarV10 can make one), where a signed overflow in C++ would
+// be undefined. Where the result fits, it is the plain sum or difference.
+inline LONG Sum32(LONG a, LONG b) {
+    return static_cast<LONG>(static_cast<ULONG>(a) + static_cast<ULONG>(b));
+}
+inline LONG Difference32(LONG a, LONG b) {
+    return static_cast<LONG>(static_cast<ULONG>(a) - static_cast<ULONG>(b));
+}
+
 inline LONG Width(const RECT& rect) {
-    return rect.right - rect.left;
+    return Difference32(rect.right, rect.left);
 }
 inline LONG Height(const RECT& rect) {
-    return rect.bottom - rect.top;
+    return Difference32(rect.bottom, rect.top);
 }
 
 // A device context of a window, given back when it goes out of scope.

@@ -131,6 +131,29 @@ const Case Rows[] = {
          {"proc Wizard own", "proc Other own"})
         .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button"),
                   Shows(Wnd::Other, "button")}),
+    // Two messages for one button: shown, then Explorer restarted, before the message loop ran.
+    // The second finds the toolbar on the button; the shell refuses it again and takes the update.
+    Case("ShownAndRestartedBeforeTheLoopRan",
+         {Add(1), Add(2), Update(Wnd::Wizard), Held(Show(Wnd::Wizard)), Restart(),
+          ShellClick(Wnd::Wizard, 1)},
+         {AddButtons(Wnd::Wizard, {Record(0), Record(1)}), RenewedTaskbarList(),
+          AddButtons(Wnd::Wizard, {Record(0), Record(1)}),
+          UpdateButtons(Wnd::Wizard, {Record(0), Record(1)})},
+         {"click 2", OwnEvent(Wnd::Wizard, CommandMessage, 1)})
+        .With(WizardHidden())
+        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, " + Toolbar2),
+                  Shows(Wnd::Other, "button")}),
+    // A script's UnloadDLL and a later call load the library afresh, which cannot know that the
+    // button kept its toolbar.
+    Case("LoadedAgainOverTheToolbarItLeft",
+         {Add(1), Update(Wnd::Wizard), Destroy(), Reload(), Add(1), Update(Wnd::Wizard),
+          ShellClick(Wnd::Wizard, 0)},
+         {AddButtons(Wnd::Wizard, {Record(0)}), LoadedTaskbarList(),
+          AddButtons(Wnd::Wizard, {Record(0)}), UpdateButtons(Wnd::Wizard, {Record(0)})},
+         {"click 1", OwnEvent(Wnd::Wizard, CommandMessage, 0)})
+        .Showing({Shows(Wnd::Host, "button"),
+                  Shows(Wnd::Wizard, R"(button, toolbar [{0 IconA "tip" 0}])"),
+                  Shows(Wnd::Other, "button")}),
 };
 
 } // namespace

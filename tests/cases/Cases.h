@@ -53,6 +53,7 @@ enum class Do {
     OverlayW,   // SetTaskBarOverlayIconW(wnd, icon, description)
     AddButtonW, // TaskBarAddButtonW(icon, text, click, number as Background)
     ButtonTipW, // TaskBarButtonToolTipW(index, text)
+    Reload,     // the host unloads the library and loads it again (a script's UnloadDLL)
 };
 
 struct Step {
@@ -68,6 +69,7 @@ struct Step {
     int64_t lParam = 0;
     int32_t returns = 0;               // what TaskBarAddButton must return
     const char* description = nullptr; // SetTaskBarOverlayIconW's, UTF-8; null is a null pointer
+    bool held = false;                 // the message loop does not run before the next step
 };
 
 // A message of no meaning to the library, which every window's own procedure answers.
@@ -144,6 +146,14 @@ inline Step Hide(Wnd wnd) {
 inline Step Restart() {
     return {Do::Restart};
 }
+inline Step Reload() {
+    return {Do::Reload};
+}
+// What the step posts stays in the queue until after the next step.
+inline Step Held(Step step) {
+    step.held = true;
+    return step;
+}
 inline Step TooltipW(Wnd wnd, const char* utf8) {
     return {Do::TooltipW, wnd, 0, utf8};
 }
@@ -180,6 +190,10 @@ struct Button {
 
 // The HrInit of a taskbar-list object made anew after an Explorer restart.
 inline std::string RenewedTaskbarList() {
+    return "HrInit()";
+}
+// The HrInit of the taskbar-list object that a load of the library makes.
+inline std::string LoadedTaskbarList() {
     return "HrInit()";
 }
 std::string ProgressValue(Wnd wnd, uint64_t completed);
@@ -268,16 +282,22 @@ struct Case {
     std::vector<std::string> shows;
 };
 
+// Where a failing taskbar-list call is made: in the export the script called, or where the
+// library puts back what a button showed once the shell made the button anew.
+enum class Site { Export, PutBack };
+
 // A case whose taskbar-list operation `fails` (its `occurrence`-th call) ends the process with
 // the fatal report while the steps run.
 struct FatalCase {
-    FatalCase(const char* name, std::vector<Step> steps, const char* fails, int occurrence = 1)
-        : name(name), steps(std::move(steps)), fails(fails), occurrence(occurrence) {}
+    FatalCase(const char* name, std::vector<Step> steps, const char* fails, int occurrence = 1,
+              Site site = Site::Export)
+        : name(name), steps(std::move(steps)), fails(fails), occurrence(occurrence), site(site) {}
 
     const char* name;
     std::vector<Step> steps;
     const char* fails;
     int occurrence;
+    Site site;
 };
 
 std::span<const Case> StatusCases();

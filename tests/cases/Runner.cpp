@@ -117,11 +117,11 @@ std::string ProcName(Wnd wnd, WNDPROC proc) {
 
 std::string StepText(const Step& step) {
     static const char* const names[] = {
-        "Value",     "State",      "Tooltip",    "Overlay",   "AddButton", "Enable",
-        "ButtonTip", "ButtonIcon", "Update",     "Destroy",   "Send",      "Subclass",
-        "CheckProc", "OwnButton",  "Show",       "Hide",      "Restart",   "ShellClick",
-        "TooltipW",  "OverlayW",   "AddButtonW", "ButtonTipW"};
-    static_assert(std::size(names) == static_cast<size_t>(Do::ButtonTipW) + 1);
+        "Value",     "State",      "Tooltip",    "Overlay",    "AddButton", "Enable",
+        "ButtonTip", "ButtonIcon", "Update",     "Destroy",    "Send",      "Subclass",
+        "CheckProc", "OwnButton",  "Show",       "Hide",       "Restart",   "ShellClick",
+        "TooltipW",  "OverlayW",   "AddButtonW", "ButtonTipW", "Reload"};
+    static_assert(std::size(names) == static_cast<size_t>(Do::Reload) + 1);
     return std::string(names[static_cast<int>(step.what)]) + " " + Name(step.wnd) + " number " +
            std::to_string(step.number) + " index " + std::to_string(step.index) + " wParam " +
            Hex(step.wParam);
@@ -231,6 +231,9 @@ void RunStep(World& world, const Step& step) {
     case Do::Restart:
         world.Restart();
         break;
+    case Do::Reload:
+        world.Reload();
+        break;
     case Do::ShellClick:
         world.ShellClick(step.wnd, step.index);
         break;
@@ -313,7 +316,9 @@ void RunSteps(World& world, std::span<const Step> steps) {
         SCOPED_TRACE("step " + std::to_string(i) + ": " + StepText(steps[i]));
         RunStep(world, steps[i]);
         // What the step posted arrives before the script's next call, as in the host.
-        world.Pump();
+        if (!steps[i].held) {
+            world.Pump();
+        }
     }
 }
 

@@ -73,6 +73,9 @@ class World {
     virtual void Show(Wnd wnd) = 0;
     virtual void Hide(Wnd wnd) = 0;
     virtual void Restart() = 0;
+    // FreeLibrary and LoadLibrary of the library, its exports bound anew; what the taskbar-list
+    // stand-in received stays.
+    virtual void Reload() = 0;
     // The shell's click on toolbar button `id` of the window, posted if its filter lets it in.
     virtual void ShellClick(Wnd wnd, int32_t id) = 0;
     // What the window's taskbar button shows, as the shell model describes it, or "no button".

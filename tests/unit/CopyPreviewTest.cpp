@@ -87,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"NegativeReductionsEnlarge", WizardRect, 1, -20, -30, 530, 400},
         PlacementCase{"ReductionWrapsAt32Bits", WizardRect, 1, 0, INT_MIN, INT_MIN + 500, 380},
         PlacementCase{"FlagOf256IsFalse", WizardRect, 256, 31, 16, 510, 390},
-        PlacementCase{"AnyLowByteIsTrue", WizardRect, 0x1F0, 31, 16, 484, 349}),
+        PlacementCase{"AnyLowByteIsTrue", WizardRect, 0x1F0, 31, 16, 484, 349},
+        // Near 2^31 pixels the sizes wrap as the 32-bit code's do, and are exact while they fit.
+        PlacementCase{
+            "LargestSourceThatFits", {0, 0, INT_MAX - 10, INT_MAX - 10}, 0, 0, 0, INT_MAX, INT_MAX},
+        PlacementCase{
+            "SourceNear2To31Wraps", {-1000, 0, INT_MAX - 1000, 380}, 0, 0, 0, INT_MIN + 9, 390},
+        PlacementCase{
+            "SourceOf2To31Pixels", {-1, -1, INT_MAX, INT_MAX}, 1, 0, 0, INT_MIN, INT_MIN}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopyPreviewTest, RegionStaysUntilAnExactSizingReplacesIt) {

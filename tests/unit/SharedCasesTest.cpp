@@ -4,6 +4,9 @@
 
 #include "../cases/Runner.h"
 
+#include <functional>
+#include <regex>
+
 namespace {
 
 using cases::Icon;
@@ -63,6 +66,9 @@ class WinsimWorld : public cases::World {
     void Show(Wnd wnd) override { ShowWindow(Window(wnd), SW_SHOWNA); }
     void Hide(Wnd wnd) override { ShowWindow(Window(wnd), SW_HIDE); }
     void Restart() override { winsim::RestartShell(); }
+    void Reload() override { reload(); }
+    // The fixture's, which owns the library.
+    std::function<void()> reload;
     void ShellClick(Wnd wnd, int32_t id) override {
         winsim::ShellClick(Window(wnd), static_cast<UINT>(id));
     }
@@ -94,6 +100,15 @@ class SharedCase : public KelviraTest, public testing::WithParamInterface<Param>
     void Start(const cases::Setup& setup, cases::NoButton mode) {
         world_.emplace(setup, mode);
         LoadLibrary();
+        Bind();
+        world_->reload = [this] {
+            library.Unload();
+            ASSERT_TRUE(library.Load());
+            Bind();
+        };
+    }
+
+    void Bind() {
         world_->exports.Resolve([&](const char* name) { return library.Export<void>(name); });
     }
 
@@ -127,6 +142,26 @@ TEST_P(ButtonLifeCase, Runs) {
     cases::RunCase(*world_, row);
 }
 
+// The report names the place of the failed call: the return address of the check that follows
+// it, a few instructions after the call itself returns (its answer may be looked at first), and
+// before any other call.
+constexpr uint32_t NearestPlace = 64;
+
+MATCHER(NamesThePlaceOfTheFailedCall, "names the place right after the failed call") {
+    std::smatch place;
+    std::smatch returning;
+    static const std::regex report("Runtime error 229 at ([0-9A-F]{8})");
+    static const std::regex call("returning to 0x([0-9a-f]+)");
+    if (!std::regex_search(arg, place, report) || !std::regex_search(arg, returning, call)) {
+        return false;
+    }
+    // The report shows the low 32 bits of the address.
+    const auto distance = static_cast<uint32_t>(std::stoul(place[1], nullptr, 16) -
+                                                std::stoull(returning[1], nullptr, 16));
+    *result_listener << "the place is " << distance << " bytes past the call's return";
+    return distance < NearestPlace;
+}
+
 TEST_P(FatalCase, EndsTheProcessAfterTheReport) {
     const cases::FatalCase& row = GetParam();
     Start(cases::AllShown(), cases::NoButton::Refuse);
@@ -137,8 +172,11 @@ TEST_P(FatalCase, EndsTheProcessAfterTheReport) {
             std::fprintf(stderr, "returned\n");
         },
         testing::ExitedWithCode(229),
-        std::string(R"(MessageBoxA \[Error\] Runtime error 229 at [0-9A-F]{8}.*)") +
-            "last taskbar call: ITaskbarList3::" + row.fails);
+        testing::AllOf(
+            testing::ContainsRegex(
+                std::string(R"(MessageBoxA \[Error\] Runtime error 229 at [0-9A-F]{8}.*)") +
+                "last taskbar call: ITaskbarList3::" + row.fails),
+            NamesThePlaceOfTheFailedCall()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, StatusCase, cases::StatusRowsAndResults(),

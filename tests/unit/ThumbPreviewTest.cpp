@@ -2,6 +2,8 @@
 // composition library's reference and the teardown.
 #include "Preview.h"
 
+#include <climits>
+
 using winsim::Call;
 using winsim::Hex;
 using namespace preview;
@@ -76,6 +78,48 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"SmallScreen", OtherRect, 768, {-304, 765, 6, 975}, {0, 0, 295, 195}},
         PlaceCase{"ZeroSize", {300, 300, 300, 300}, 1024, {-4, 1021, 6, 1031}, {0, 0, -5, -5}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct WrapCase {
+    const char* name;
+    RECT source;
+    std::string placed; // SetWindowPos's place and size
+    RECT destination;
+};
+
+// gtest names a failing case by what this prints.
+void PrintTo(const WrapCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ThumbSizeNear2To31Test : public ThumbPreviewTest,
+                               public testing::WithParamInterface<WrapCase> {};
+
+// What the window manager is given wraps as the 32-bit code's sums do, and is exact while it fits.
+TEST_P(ThumbSizeNear2To31Test, PlacesAsThe32BitArithmeticDoes) {
+    winsim::PlacementOf(wizard)->rect = GetParam().source;
+    exports.TaskBarV12(previewWnd, wizard, 0);
+    EXPECT_EQ(winsim::CallsStartingWith("SetWindowPos").at(0),
+              "SetWindowPos(" + Hex(reinterpret_cast<uintptr_t>(previewWnd)) + ", 0, " +
+                  GetParam().placed + ", 0)");
+    EXPECT_EQ(winsim::CallsStartingWith("DwmUpdateThumbnailProperties").at(0),
+              Call("DwmUpdateThumbnailProperties", Thumbnail(0), Hex(0x19), GetParam().destination,
+                   RECT{0, 0, 0, 0}, 255, -1, -1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ThumbSizeNear2To31Test,
+                         testing::Values(WrapCase{"LargestThatFits",
+                                                  {0, 0, INT_MAX - 10, INT_MAX - 10},
+                                                  "-2147483641, 1021, 2147483647, 2147483647",
+                                                  {0, 0, INT_MAX - 15, INT_MAX - 15}},
+                                         WrapCase{"WidthNear2To31",
+                                                  {-1000, 0, INT_MAX - 1000, 380},
+                                                  "2147483645, 1021, -2147483639, 390",
+                                                  {0, 0, INT_MAX - 5, 375}},
+                                         WrapCase{"SizeOf2To31",
+                                                  {-1, -1, INT_MAX, INT_MAX},
+                                                  "2147483644, 1021, -2147483638, -2147483638",
+                                                  {0, 0, INT_MAX - 4, INT_MAX - 4}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Decided: the fill lies in the preview's client area, where the thumbnail's rectangle is.
 TEST_F(ThumbPreviewTest, GlassTickRunsOnceAfterThirtyMilliseconds) {

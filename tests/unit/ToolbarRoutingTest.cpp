@@ -145,6 +145,22 @@ TEST_F(ToolbarRoutingTest, BitsAboveTheNotificationAreIgnored) {
     EXPECT_EQ(Events, (std::vector<std::string>{"click 2", "own 0x111"}));
 }
 
+// The fuzzer's reproducer: a window without a procedure of its own, and without the button
+// watcher in front (it could not be put in), kept the toolbar's procedure after the teardown; a
+// message after the unload would have run code no longer there. Installing twice routes once.
+TEST_F(ToolbarRoutingTest, WindowWithoutAProcedureOfItsOwnGetsNoneBack) {
+    const HWND bare = Shown(winsim::AddWindow({u"TForm"}));
+    winsim::FailCalls("SetWindowSubclass");
+    AddButtons(1);
+    exports.TaskBarUpdateButtons(bare);
+    exports.TaskBarUpdateButtons(bare);
+    EXPECT_NE(ProcOf(bare), nullptr);
+    SendMessageW(bare, WM_COMMAND, Clicked(0), 0);
+    EXPECT_EQ(Events, (std::vector<std::string>{"click 1"}));
+    exports.TaskBarDestroy();
+    EXPECT_EQ(ProcOf(bare), nullptr);
+}
+
 // A window whose procedure cannot be replaced gets no routing, and the teardown puts nothing back.
 TEST_F(ToolbarRoutingTest, UnknownWindowGetsNoRouting) {
     const HWND gone = FakeHandle(0x9990);

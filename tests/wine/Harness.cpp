@@ -124,6 +124,12 @@ void KelviraTest::Load() {
     Recorder().ClearCalls();
 }
 
+void KelviraTest::Reload() {
+    Unload();
+    ASSERT_TRUE(library_.Load()) << "LoadLibraryW failed, error " << GetLastError();
+    ASSERT_TRUE(library_.FiltersWatched()) << "Kelvira.dll imports no GetProcAddress";
+}
+
 void KelviraTest::Unload() {
     library_.Unload();
     EXPECT_FALSE(KelviraLoaded()) << "FreeLibrary left Kelvira.dll mapped";

@@ -87,6 +87,9 @@ class KelviraTest : public ::testing::Test {
     void Load();
     // Frees the DLL and checks that it really went away.
     void Unload();
+    // Unloads and loads the DLL again, as a script's UnloadDLL and a later call do; what the
+    // recorder saw stays.
+    void Reload();
 
     template <typename Function, typename Key> Function Export(Key key) const {
         Function function = library_.Export<Function>(key);

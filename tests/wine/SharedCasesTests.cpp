@@ -6,6 +6,7 @@
 
 #include "../cases/Runner.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -95,6 +96,7 @@ class WineWorld : public cases::World {
     void Show(Wnd wnd) override { ShowWindow(Window(wnd), SW_SHOWNA); }
     void Hide(Wnd wnd) override { ShowWindow(Window(wnd), SW_HIDE); }
     void Restart() override { RestartShell(); }
+    void Reload() override { reload(); }
     void ShellClick(Wnd wnd, int32_t id) override {
         ClickToolbarButton(Window(wnd), static_cast<UINT>(id));
     }
@@ -114,6 +116,9 @@ class WineWorld : public cases::World {
             return address;
         });
     }
+
+    // The fixture's, which owns the library.
+    std::function<void()> reload;
 
   private:
     HWND OwnerFor(const cases::Shape& shape) const {
@@ -143,6 +148,10 @@ class SharedCase : public KelviraTest {
         ASSERT_TRUE(world_->Made()) << "CreateWindowExW failed";
         ASSERT_NO_FATAL_FAILURE(Load());
         world_->Bind(Library());
+        world_->reload = [this] {
+            ASSERT_NO_FATAL_FAILURE(Reload());
+            world_->Bind(Library());
+        };
     }
 
     void TearDown() override {
@@ -246,19 +255,20 @@ TEST(SharedFatalCase, ShowsTheReportThenEndsTheProcessWith229) {
         ASSERT_TRUE(children.back()->Started())
             << "CreateProcessW failed, error " << GetLastError();
     }
-    // One place per operation: the same operation fails at the same call, another elsewhere.
-    std::map<std::string, std::string> placeOf;
+    // The same operation failing where the same call is made is reported at one place; another
+    // operation at another place.
+    std::map<std::pair<std::string, cases::Site>, std::string> placeOf;
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(testing::PrintToString(rows[i]));
         const std::string place = ExpectFatalReport(*children[i]);
         if (place.empty()) {
             continue;
         }
-        const auto [known, added] = placeOf.emplace(rows[i].fails, place);
+        const auto [known, added] = placeOf.emplace(std::pair(rows[i].fails, rows[i].site), place);
         EXPECT_EQ(known->second, place) << "another place for " << rows[i].fails;
-        for (const auto& [operation, other] : placeOf) {
-            EXPECT_TRUE(operation == rows[i].fails || other != place)
-                << rows[i].fails << " fails at the place of " << operation;
+        for (const auto& [call, other] : placeOf) {
+            EXPECT_TRUE(call.first == rows[i].fails || other != place)
+                << rows[i].fails << " fails at the place of " << call.first;
         }
     }
     for (size_t i = 0; i < rows.size(); ++i) {

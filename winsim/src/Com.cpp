@@ -138,8 +138,12 @@ TaskbarCall Received(const char* operation, HWND window, const std::vector<THUMB
 
 } // namespace
 
-// What the shell made of the call is the answer, unless the test scripted another.
-HRESULT TaskbarListFake::Received(TaskbarCall call, std::string logged, HRESULT shown) {
+// What the shell made of the call is the answer, unless the test scripted another. Always inlined
+// into the operation, so that the return address it reads is the operation's: the caller's place
+// right after its call.
+inline __attribute__((always_inline)) HRESULT
+TaskbarListFake::Received(TaskbarCall call, std::string logged, HRESULT shown) {
+    call.returnsTo = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
     const std::string operation = call.operation;
     received.push_back(std::move(call));
     const bool scripted = results.contains(operation);

@@ -8,7 +8,9 @@
 // someone put in place later keeps calling it, and it then passes every message straight on.
 // A call of it after its window's last subclass went and it was taken out, through an address
 // saved before, finds nothing to pass the message to and answers 0: what Wine's comctl32 does
-// (seen in the Wine tests).
+// (seen in the Wine tests). A window of another thread cannot be subclassed ("You cannot use the
+// subclassing helper functions to subclass a window across threads", the documentation of
+// SetWindowSubclass): winsim's windows of another process are such windows.
 #include "Internal.h"
 
 #include <commctrl.h>
@@ -63,7 +65,8 @@ LRESULT CALLBACK SubclassMaster(HWND window, UINT message, WPARAM wParam, LPARAM
 BOOL WINAPI SetWindowSubclass(HWND handle, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
     Record(Call("SetWindowSubclass", handle, proc, id, data));
     Window* window = FindWindow(handle);
-    if (window == nullptr || proc == nullptr) {
+    if (window == nullptr || proc == nullptr || window->processId != CurrentProcessId ||
+        Failing("SetWindowSubclass")) {
         return FALSE;
     }
     Subclassed& state = Windows[handle];
@@ -122,9 +125,16 @@ void RegisterComctl32() {
                                 {"#413", AsFarProc(&DefSubclassProc)}});
 }
 
-int Subclasses(HWND window) {
-    const auto found = Windows.find(window);
-    return found == Windows.end() ? 0 : static_cast<int>(found->second.chain.size());
+std::vector<void*> ProceduresFrom(HWND handle, void* procedure) {
+    std::vector<void*> procedures = {procedure};
+    const auto found = Windows.find(handle);
+    if (procedure == reinterpret_cast<void*>(&SubclassMaster) && found != Windows.end()) {
+        for (const Subclass& subclass : found->second.chain) {
+            procedures.push_back(reinterpret_cast<void*>(subclass.proc));
+        }
+        procedures.push_back(reinterpret_cast<void*>(found->second.original));
+    }
+    return procedures;
 }
 
 } // namespace winsim

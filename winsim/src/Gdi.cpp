@@ -8,10 +8,59 @@ using namespace winsim;
 
 namespace {
 
+// An area of one colour, in window coordinates; 64-bit edges, so that no sum overflows.
+struct Area {
+    int64_t left, top, right, bottom;
+
+    bool Empty() const { return left >= right || top >= bottom; }
+    bool Contains(int64_t x, int64_t y) const {
+        return x >= left && y >= top && x < right && y < bottom;
+    }
+    bool Covers(const Area& other) const {
+        return other.left >= left && other.top >= top && other.right <= right &&
+               other.bottom <= bottom;
+    }
+    Area Meet(const Area& other) const {
+        return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+                std::min(bottom, other.bottom)};
+    }
+    Area Moved(int64_t dx, int64_t dy) const {
+        return {left + dx, top + dy, right + dx, bottom + dy};
+    }
+};
+
+Area AreaOf(const RECT& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+// A window's pixels as the areas painted on it, later ones over earlier ones, so that what a
+// copy or a fill costs does not grow with the window's size (windows may be near 2^31 pixels
+// wide). Only the areas matter, not how they came about.
 struct Surface {
     LONG width = 0;
     LONG height = 0;
-    std::vector<COLORREF> pixels;
+    struct Patch {
+        Area area;
+        COLORREF colour;
+    };
+    std::vector<Patch> patches;
+
+    Area Bounds() const { return {0, 0, width, height}; }
+    void Put(const Area& area, COLORREF colour) {
+        if (area.Empty()) {
+            return;
+        }
+        std::erase_if(patches, [&](const Patch& patch) { return area.Covers(patch.area); });
+        patches.push_back({area, colour});
+    }
+    COLORREF At(int64_t x, int64_t y) const {
+        for (auto patch = patches.rbegin(); patch != patches.rend(); ++patch) {
+            if (patch->area.Contains(x, y)) {
+                return patch->colour;
+            }
+        }
+        return Unpainted;
+    }
 };
 
 struct GdiObject {
@@ -37,51 +86,38 @@ uintptr_t NextObject = FirstGdiObject;
 // window coordinates.
 struct View {
     HWND window;
-    LONG originX;
-    LONG originY;
-    RECT clip;
+    int64_t originX;
+    int64_t originY;
+    Area clip;
 };
 
 Surface& SurfaceOf(HWND window) {
     const RECT& rect = PlacementOf(window)->rect;
-    const LONG width = rect.right - rect.left;
-    const LONG height = rect.bottom - rect.top;
+    const LONG width = SizeBetween(rect.left, rect.right);
+    const LONG height = SizeBetween(rect.top, rect.bottom);
     Surface& surface = Surfaces[window];
     if (surface.width != width || surface.height != height) {
-        surface = {width, height,
-                   std::vector<COLORREF>(static_cast<size_t>(width) * height, Unpainted)};
+        surface = {width, height, {}};
     }
     return surface;
 }
 
-COLORREF* PixelOf(Surface& surface, LONG x, LONG y) {
-    if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) {
-        return nullptr;
-    }
-    return &surface.pixels[static_cast<size_t>(y) * surface.width + x];
-}
-
-bool Inside(const RECT& rect, LONG x, LONG y) {
-    return x >= rect.left && y >= rect.top && x < rect.right && y < rect.bottom;
-}
-
 std::optional<View> ViewOf(HDC dc) {
     const auto context = Contexts.find(dc);
-    if (context == Contexts.end() || context->second.taken == 0) {
+    if (context == Contexts.end() || context->second.taken == 0 ||
+        PlacementOf(context->second.window) == nullptr) {
         return std::nullopt;
     }
     const HWND window = context->second.window;
-    const Placement& placement = *PlacementOf(window);
-    const LONG width = placement.rect.right - placement.rect.left;
-    const LONG height = placement.rect.bottom - placement.rect.top;
+    const Area bounds = SurfaceOf(window).Bounds();
     if (context->second.whole) {
-        return View{window, 0, 0, {0, 0, width, height}};
+        return View{window, 0, 0, bounds};
     }
-    const RECT& frame = placement.frame;
+    const RECT& frame = PlacementOf(window)->frame;
     return View{window,
                 frame.left,
                 frame.top,
-                {frame.left, frame.top, width - frame.right, height - frame.bottom}};
+                {frame.left, frame.top, bounds.right - frame.right, bounds.bottom - frame.bottom}};
 }
 
 HDC Take(HWND window, bool whole) {
@@ -113,18 +149,12 @@ void ResetGdi() {
 
 void Paint(HWND window, const RECT& area, COLORREF colour) {
     Surface& surface = SurfaceOf(window);
-    for (LONG y = area.top; y < area.bottom; ++y) {
-        for (LONG x = area.left; x < area.right; ++x) {
-            if (COLORREF* pixel = PixelOf(surface, x, y)) {
-                *pixel = colour;
-            }
-        }
-    }
+    surface.Put(AreaOf(area).Meet(surface.Bounds()), colour);
 }
 
 COLORREF PixelAt(HWND window, LONG x, LONG y) {
-    const COLORREF* pixel = PixelOf(SurfaceOf(window), x, y);
-    return pixel == nullptr ? Unpainted : *pixel;
+    const Surface& surface = SurfaceOf(window);
+    return surface.Bounds().Contains(x, y) ? surface.At(x, y) : Unpainted;
 }
 
 HDC ClientDC(HWND window) {
@@ -159,14 +189,15 @@ void DeleteSystemObject(HGDIOBJ object) {
 
 } // namespace winsim
 
+// A failure answers a null context.
 HDC WINAPI GetDC(HWND window) {
     Record(Call("GetDC", window));
-    return Take(window, false);
+    return Failing("GetDC") ? nullptr : Take(window, false);
 }
 
 HDC WINAPI GetWindowDC(HWND window) {
     Record(Call("GetWindowDC", window));
-    return Take(window, true);
+    return Failing("GetWindowDC") ? nullptr : Take(window, true);
 }
 
 // A context goes back with the window it was taken for, or not at all.
@@ -181,6 +212,8 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
     return 1;
 }
 
+// Each pixel of the block that lies in the source's surface and view goes where the target's
+// surface and view have room for it; a source pixel that nothing painted is copied as such.
 BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
                    int sourceY, DWORD rop) {
     Record(Call("BitBlt", target, x, y, width, height, source, sourceX, sourceY, Hex(rop)));
@@ -189,30 +222,22 @@ BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, 
     if (!to || !from || rop != SRCCOPY) {
         return FALSE;
     }
+    const int64_t fromX = from->originX + sourceX;
+    const int64_t fromY = from->originY + sourceY;
+    const int64_t dx = to->originX + x - fromX;
+    const int64_t dy = to->originY + y - fromY;
     // Read everything first: source and target may be one surface.
-    std::vector<std::optional<COLORREF>> block;
-    Surface& fromSurface = SurfaceOf(from->window);
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const LONG fx = from->originX + sourceX + column;
-            const LONG fy = from->originY + sourceY + row;
-            const COLORREF* pixel = PixelOf(fromSurface, fx, fy);
-            block.push_back(pixel != nullptr && Inside(from->clip, fx, fy)
-                                ? std::optional<COLORREF>(*pixel)
-                                : std::nullopt);
-        }
+    const Surface read = SurfaceOf(from->window);
+    const Area block =
+        Area{fromX, fromY, fromX + width, fromY + height}.Meet(read.Bounds()).Meet(from->clip);
+    Surface& written = SurfaceOf(to->window);
+    const Area landing = block.Moved(dx, dy).Meet(written.Bounds()).Meet(to->clip);
+    if (landing.Empty()) {
+        return TRUE;
     }
-    Surface& toSurface = SurfaceOf(to->window);
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const LONG tx = to->originX + x + column;
-            const LONG ty = to->originY + y + row;
-            COLORREF* pixel = PixelOf(toSurface, tx, ty);
-            const std::optional<COLORREF>& value = block[static_cast<size_t>(row) * width + column];
-            if (pixel != nullptr && value && Inside(to->clip, tx, ty)) {
-                *pixel = *value;
-            }
-        }
+    written.Put(landing, Unpainted);
+    for (const Surface::Patch& patch : read.patches) {
+        written.Put(patch.area.Moved(dx, dy).Meet(landing), patch.colour);
     }
     return TRUE;
 }
@@ -225,24 +250,26 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         return 0;
     }
     Surface& surface = SurfaceOf(view->window);
-    for (LONG y = rect->top; y < rect->bottom; ++y) {
-        for (LONG x = rect->left; x < rect->right; ++x) {
-            COLORREF* pixel = PixelOf(surface, view->originX + x, view->originY + y);
-            if (pixel != nullptr && Inside(view->clip, view->originX + x, view->originY + y)) {
-                *pixel = object->second.colour;
-            }
-        }
-    }
+    surface.Put(
+        AreaOf(*rect).Moved(view->originX, view->originY).Meet(surface.Bounds()).Meet(view->clip),
+        object->second.colour);
     return 1;
 }
 
+// A failure answers a null handle.
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
     Record(Call("CreateRectRgn", left, top, right, bottom));
+    if (Failing("CreateRectRgn")) {
+        return nullptr;
+    }
     return static_cast<HRGN>(NewObject({true, {left, top, right, bottom}, 0}));
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
     Record(Call("CreateSolidBrush", Hex(colour)));
+    if (Failing("CreateSolidBrush")) {
+        return nullptr;
+    }
     return static_cast<HBRUSH>(NewObject({false, {}, colour}));
 }
 

@@ -19,8 +19,15 @@ void ResetSubclasses();
 void RegisterComctl32();
 // The window manager's notice of a window shown or hidden: to the window, then to the shell.
 void VisibilityChanged(HWND window, bool visible);
-// A destroyed window leaves the shell and the queue.
+// A destroyed window leaves the shell and the queue, its timers and its place.
 void ForgetWindow(HWND window);
+void ForgetTimers(HWND window);
+void ForgetPlacement(HWND window);
+// A window's size along one axis from its edges: their 32-bit difference, which gives back the
+// size it was given also where an edge wrapped past 2^31; never less than nothing.
+LONG SizeBetween(LONG from, LONG to);
+// Whether FailCalls named the function.
+bool Failing(std::string_view function);
 // A platform function's failure: sets the thread's last error without a line in the call log.
 void FailWith(DWORD error);
 // The system deletes a window's earlier region when it is given another.

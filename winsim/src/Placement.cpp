@@ -11,11 +11,13 @@ std::map<HWND, Placement> Placements;
 int ScreenWidth = 1280;
 int ScreenHeight = 1024;
 
-LONG Width(const RECT& rect) {
-    return rect.right - rect.left;
-}
-LONG Height(const RECT& rect) {
-    return rect.bottom - rect.top;
+// The window manager adds a window's size to its position in 32-bit integers (Wine's
+// SetWindowPos does "x + cx" in an int), and a size is not bounded for a window without a thick
+// frame that is a pop-up or a child: only those get WM_GETMINMAXINFO's limits (the documentation
+// of WM_WINDOWPOSCHANGING; Wine's handling of it). winsim's windows are of that kind, so an edge
+// past 2^31 wraps.
+LONG Plus(LONG a, LONG b) {
+    return static_cast<LONG>(static_cast<ULONG>(a) + static_cast<ULONG>(b));
 }
 
 } // namespace
@@ -40,6 +42,29 @@ void SetScreenSize(int width, int height) {
     ScreenHeight = height;
 }
 
+LONG SizeBetween(LONG from, LONG to) {
+    return std::max(static_cast<LONG>(static_cast<ULONG>(to) - static_cast<ULONG>(from)), 0);
+}
+
+void ForgetPlacement(HWND window) {
+    const auto placement = Placements.find(window);
+    if (placement == Placements.end()) {
+        return;
+    }
+    if (placement->second.region != nullptr) {
+        DeleteSystemObject(placement->second.region);
+    }
+    Placements.erase(placement);
+}
+
+int WindowRegions() {
+    int regions = 0;
+    for (const auto& [window, placement] : Placements) {
+        regions += placement.region != nullptr && FindWindow(window) != nullptr ? 1 : 0;
+    }
+    return regions;
+}
+
 } // namespace winsim
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
@@ -51,12 +76,13 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
     }
     RECT& rect = placement->rect;
     if ((flags & SWP_NOMOVE) == 0) {
-        rect = {x, y, x + Width(rect), y + Height(rect)};
+        rect = {x, y, Plus(x, SizeBetween(rect.left, rect.right)),
+                Plus(y, SizeBetween(rect.top, rect.bottom))};
     }
     // The window manager makes no window smaller than nothing.
     if ((flags & SWP_NOSIZE) == 0) {
-        rect.right = rect.left + std::max(width, 0);
-        rect.bottom = rect.top + std::max(height, 0);
+        rect.right = Plus(rect.left, std::max(width, 0));
+        rect.bottom = Plus(rect.top, std::max(height, 0));
     }
     const bool wasVisible = placement->visible;
     if ((flags & SWP_SHOWWINDOW) != 0) {
@@ -70,10 +96,11 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
     return TRUE;
 }
 
+// A failure answers FALSE and leaves the rectangle as it was.
 BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
     Record(Call("GetWindowRect", window));
     const Placement* placement = PlacementOf(window);
-    if (placement == nullptr) {
+    if (placement == nullptr || Failing("GetWindowRect")) {
         return FALSE;
     }
     *rect = placement->rect;
@@ -86,9 +113,14 @@ BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
     if (placement == nullptr) {
         return FALSE;
     }
+    // The window's own size less its frame, never less than nothing.
     const RECT& frame = placement->frame;
-    *rect = {0, 0, std::max(Width(placement->rect) - frame.left - frame.right, 0),
-             std::max(Height(placement->rect) - frame.top - frame.bottom, 0)};
+    const auto inner = [](LONG outer, LONG first, LONG second) {
+        return static_cast<LONG>(std::max<int64_t>(int64_t{outer} - first - second, 0));
+    };
+    const RECT& outer = placement->rect;
+    *rect = {0, 0, inner(SizeBetween(outer.left, outer.right), frame.left, frame.right),
+             inner(SizeBetween(outer.top, outer.bottom), frame.top, frame.bottom)};
     return TRUE;
 }
 
@@ -106,10 +138,12 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     return wasVisible;
 }
 
+// The system owns the region once the call succeeded, and deletes the earlier one; a failure
+// answers 0 and leaves the region with the caller (SetWindowRgn's documentation).
 int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     Record(Call("SetWindowRgn", window, region, redraw));
     Placement* placement = PlacementOf(window);
-    if (placement == nullptr) {
+    if (placement == nullptr || Failing("SetWindowRgn")) {
         return 0;
     }
     if (placement->region != nullptr) {

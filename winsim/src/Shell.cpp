@@ -92,6 +92,16 @@ int PostedMessages() {
     return static_cast<int>(Queue.size());
 }
 
+bool TakePosted(PostedMessage& taken) {
+    if (Queue.empty()) {
+        return false;
+    }
+    const Posted posted = Queue.front();
+    Queue.pop_front();
+    taken = {posted.window, posted.message, posted.wParam, posted.lParam};
+    return true;
+}
+
 void ForgetWindow(HWND handle) {
     Buttons.Destroyed(handle);
     std::erase_if(Queue, [&](const Posted& posted) { return posted.window == handle; });

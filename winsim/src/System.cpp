@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 using namespace winsim;
 
@@ -14,8 +15,11 @@ DWORD MajorVersion = 6;
 DWORD MinorVersion = 1;
 UINT AnsiCodePageNow = 1252;
 int Allocations = 0;
-int LiveBlocks = 0;
+// The blocks not freed yet: the end of the process, which Reset stands for, frees them.
+std::set<void*> LiveBlocks;
 int ProcessHeapToken = 0;
+std::set<std::string, std::less<>> FailingFunctions;
+void (*ExitHandler)(UINT) = nullptr;
 // The thread's last error. Calls that succeed leave it as it was, as on Windows.
 DWORD LastError = 0;
 
@@ -39,7 +43,23 @@ void ResetSystem() {
     MinorVersion = 1;
     AnsiCodePageNow = 1252;
     Allocations = 0;
-    LiveBlocks = 0;
+    for (void* block : LiveBlocks) {
+        std::free(block);
+    }
+    LiveBlocks.clear();
+    FailingFunctions.clear();
+}
+
+void FailCalls(std::string_view function) {
+    FailingFunctions.emplace(function);
+}
+
+bool Failing(std::string_view function) {
+    return FailingFunctions.find(function) != FailingFunctions.end();
+}
+
+void OnExitProcess(void (*handler)(UINT exitCode)) {
+    ExitHandler = handler;
 }
 
 void SetVersion(DWORD major, DWORD minor) {
@@ -55,7 +75,7 @@ int HeapAllocations() {
     return Allocations;
 }
 int LiveHeapBlocks() {
-    return LiveBlocks;
+    return static_cast<int>(LiveBlocks.size());
 }
 
 } // namespace winsim
@@ -101,31 +121,83 @@ UINT WINAPI GetACP() {
     return AnsiCodePageNow;
 }
 
+namespace {
+
+// One code point of UTF-8 at `text`, advancing it. Ill-formed input (a stray or missing
+// continuation byte, an overlong form, a surrogate, a value past U+10FFFF) is U+FFFD, one for
+// each maximal bad part: MultiByteToWideChar without MB_ERR_INVALID_CHARS replaces it so since
+// Windows Vista (its documentation; the substitution is Unicode's recommended practice).
+uint32_t NextFromUtf8(const unsigned char*& text, const unsigned char* end) {
+    const unsigned char lead = *text++;
+    if (lead < 0x80) {
+        return lead;
+    }
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
+    if (extra == 0 || lead > 0xF4) {
+        return 0xFFFD;
+    }
+    uint32_t code = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        // The second byte's range also rules out overlong forms, surrogates and values past
+        // U+10FFFF.
+        const unsigned char low = i > 0 ? 0x80 : lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char high = i > 0 ? 0xBF : lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (text == end || *text < low || *text > high) {
+            return 0xFFFD;
+        }
+        code = code << 6 | (*text++ & 0x3F);
+    }
+    return code;
+}
+
+std::u16string Decode(UINT codePage, const char* text, size_t length) {
+    std::u16string out;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (codePage == 1252) {
+        for (size_t i = 0; i < length; ++i) {
+            out += FromCp1252(bytes[i]);
+        }
+        return out;
+    }
+    for (const unsigned char* p = bytes; p != bytes + length;) {
+        const uint32_t code = NextFromUtf8(p, bytes + length);
+        if (code >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Code pages 1252 and 65001 (UTF-8); any other fails, as for a code page the system lacks.
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out,
                                int units) {
     Record(Call("MultiByteToWideChar", codePage, flags, text, bytes, units));
     if (codePage == 0) {
         codePage = AnsiCodePageNow;
     }
-    if (codePage != 1252 || text == nullptr) {
-        LastError = ERROR_INVALID_PARAMETER;
+    if ((codePage != 1252 && codePage != 65001) || text == nullptr) {
+        FailWith(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const size_t length = bytes < 0 ? std::strlen(text) + 1 : static_cast<size_t>(bytes);
+    const std::u16string converted = Decode(codePage, text, length);
     if (units == 0) {
-        return static_cast<int>(length);
+        return static_cast<int>(converted.size());
     }
     // As the system does, a buffer too short is filled as far as it goes, without a terminator,
     // and then the call fails.
-    const size_t written = std::min(length, static_cast<size_t>(units));
-    for (size_t i = 0; i < written; ++i) {
-        out[i] = FromCp1252(static_cast<unsigned char>(text[i]));
-    }
-    if (written < length) {
-        LastError = ERROR_INSUFFICIENT_BUFFER;
+    const size_t written = std::min(converted.size(), static_cast<size_t>(units));
+    converted.copy(out, written);
+    if (written < converted.size()) {
+        FailWith(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    return static_cast<int>(length);
+    return static_cast<int>(converted.size());
 }
 
 HANDLE WINAPI GetProcessHeap() {
@@ -136,33 +208,45 @@ HANDLE WINAPI GetProcessHeap() {
 LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, size_t bytes) {
     Record(Call("HeapAlloc", heap, flags, bytes));
     ++Allocations;
-    ++LiveBlocks;
-    return std::malloc(bytes);
+    void* block = std::malloc(bytes);
+    LiveBlocks.insert(block);
+    return block;
 }
 
 BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID memory) {
     Record(Call("HeapFree", heap, flags, memory));
-    --LiveBlocks;
+    if (LiveBlocks.erase(memory) == 0) {
+        return FALSE;
+    }
     std::free(memory);
     return TRUE;
 }
 
+// Shown on the error output for death tests, which cannot read the child's call log; a caller
+// that carries on after ExitProcess reads the log.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     Record(Call("MessageBoxA", owner, text, caption, type));
-    std::fprintf(stderr, "MessageBoxA [%s] %s\n", caption, text);
+    if (ExitHandler == nullptr) {
+        std::fprintf(stderr, "MessageBoxA [%s] %s\n", caption, text);
+    }
     return 1;
 }
 
 void WINAPI ExitProcess(UINT exitCode) {
     Record(Call("ExitProcess", exitCode));
+    if (ExitHandler != nullptr) {
+        ExitHandler(exitCode);
+    }
     // Death tests cannot read the child's call log; the last taskbar call tells them which one
     // ended the process.
     const std::vector<std::string>& calls = Calls();
     const auto last = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& call) {
         return call.starts_with("ITaskbarList3::");
     });
-    std::fprintf(stderr, "winsim: ExitProcess(%u); last taskbar call: %s\n", exitCode,
-                 last == calls.rend() ? "none" : last->c_str());
+    const std::vector<TaskbarCall>& received = Taskbar().received;
+    std::fprintf(stderr, "winsim: ExitProcess(%u); last taskbar call: %s, returning to %s\n",
+                 exitCode, last == calls.rend() ? "none" : last->c_str(),
+                 received.empty() ? "none" : Hex(received.back().returnsTo).c_str());
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(static_cast<int>(exitCode));

@@ -69,11 +69,19 @@ void AdvanceClock(DWORD milliseconds) {
     Clock = end;
 }
 
+void ForgetTimers(HWND window) {
+    std::erase_if(TimerList, [&](const LiveTimer& live) { return live.timer.window == window; });
+}
+
 } // namespace winsim
 
+// A window timer needs a window of the calling thread ("This window must be owned by the calling
+// thread", SetTimer's documentation); the answer to a failure is 0.
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC proc) {
     Record(Call("SetTimer", window, id, period, proc));
-    if (window != nullptr && FindWindow(window) == nullptr) {
+    if (Failing("SetTimer") ||
+        (window != nullptr &&
+         (FindWindow(window) == nullptr || FindWindow(window)->processId != CurrentProcessId))) {
         return 0;
     }
     period = std::max<UINT>(period, USER_TIMER_MINIMUM);

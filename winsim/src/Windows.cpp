@@ -32,6 +32,10 @@ void DestroyTestWindow(HWND handle) {
     SendMessageW(handle, WM_NCDESTROY, 0, 0);
     ForgetWindow(handle);
     std::erase_if(WindowList, [&](const Window& window) { return window.handle == handle; });
+    // DestroyWindow "destroys timers" (its documentation); the system deletes the window's region
+    // once it no longer needs it (SetWindowRgn's).
+    ForgetTimers(handle);
+    ForgetPlacement(handle);
 }
 
 Window* FindWindow(HWND handle) {
@@ -106,11 +110,16 @@ LONG_PTR* WindowLong(HWND handle, int index) {
 }
 
 // A failed store answers 0 and sets the last error; a store whose earlier value was 0 answers 0
-// too and leaves the last error alone (SetWindowLongPtrW's documentation).
-LONG_PTR StoreWindowLong(HWND handle, int index, LONG_PTR value) {
+// too and leaves the last error alone (SetWindowLongPtrW's documentation). The window procedure
+// of another process's window cannot be changed (SetWindowLongW's documentation of GWL_WNDPROC).
+LONG_PTR StoreWindowLong(HWND handle, int index, LONG_PTR value, bool failing) {
     const LONG_PTR* previous = WindowLong(handle, index);
     if (previous == nullptr) {
         FailWith(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (failing || (index == GWLP_WNDPROC && FindWindow(handle)->processId != CurrentProcessId)) {
+        FailWith(ERROR_ACCESS_DENIED);
         return 0;
     }
     const LONG_PTR result = *previous;
@@ -139,7 +148,7 @@ LONG WINAPI GetWindowLongW(HWND handle, int index) {
 
 LONG WINAPI SetWindowLongW(HWND handle, int index, LONG value) {
     Record(Call("SetWindowLongW", handle, index, Hex(static_cast<ULONG>(value))));
-    return static_cast<LONG>(StoreWindowLong(handle, index, value));
+    return static_cast<LONG>(StoreWindowLong(handle, index, value, Failing("SetWindowLongW")));
 }
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND handle, int index) {
@@ -150,7 +159,7 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND handle, int index) {
 
 LONG_PTR WINAPI SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
     Record(Call("SetWindowLongPtrW", handle, index, Hex(static_cast<ULONG_PTR>(value))));
-    return StoreWindowLong(handle, index, value);
+    return StoreWindowLong(handle, index, value, Failing("SetWindowLongPtrW"));
 }
 
 LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND handle, UINT message, WPARAM wParam,

@@ -84,6 +84,15 @@ void SetAnsiCodePage(UINT codePage);
 int HeapAllocations();
 int LiveHeapBlocks();
 
+// From now on until the next Reset, every call of the platform function of that name fails, with
+// the answer the platform gives on failure (each says which where it is defined): "SetTimer",
+// "GetWindowRect", "SetWindowLongPtrW", "SetWindowLongW", "GetDC", "GetWindowDC", "SetWindowRgn",
+// "SetWindowSubclass", "CreateRectRgn", "CreateSolidBrush".
+void FailCalls(std::string_view function);
+// ExitProcess calls `handler` before it ends the process: a handler that leaves by throwing lets
+// the caller of the library carry on as if the process had ended. Kept through Reset.
+void OnExitProcess(void (*handler)(UINT exitCode));
+
 // ---- Windows
 
 struct NewWindow {
@@ -109,8 +118,13 @@ struct Window {
 HWND AddWindow(const NewWindow& window);
 // Null for a handle that names no window.
 Window* FindWindow(HWND handle);
-// As DestroyWindow: the window gets WM_NCDESTROY last, then its handle names no window.
+// As DestroyWindow: the window gets WM_NCDESTROY last, then its handle names no window, and what
+// the system kept for it goes: its timers, its region, its button, its posted messages.
 void DestroyTestWindow(HWND handle);
+// Every procedure that a message for the window reaching `procedure` goes on to through what
+// winsim keeps: `procedure` itself, and where that is the common controls' subclassing, each
+// subclass procedure of the window and the procedure it put itself in front of.
+std::vector<void*> ProceduresFrom(HWND window, void* procedure);
 
 // ---- The shell, and the thread's message queue (see ShellModel.h for what the shell does)
 
@@ -125,6 +139,15 @@ void ShellClick(HWND window, UINT id);
 // would, also those posted meanwhile.
 void DispatchPosted();
 int PostedMessages();
+// The first posted message, taken off the queue, for a caller that delivers it itself; false
+// when none is left.
+struct PostedMessage {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+bool TakePosted(PostedMessage& taken);
 
 // ---- Window placement and pixels
 
@@ -158,6 +181,8 @@ constexpr uintptr_t FirstGdiObject = 0x6D000001;
 const RECT* RegionRect(HRGN region);
 // Regions and brushes made and not deleted, those the system owns included.
 int LiveGdiObjects();
+// Of those, the regions that windows own.
+int WindowRegions();
 
 // ---- Timers, on a virtual clock that only tests move
 
@@ -188,6 +213,7 @@ struct TaskbarCall {
     bool hasText = false;    // false: a null text pointer, or no text argument
     std::u16string text;     // a tooltip, or an overlay's description
     std::vector<THUMBBUTTON> buttons;
+    uintptr_t returnsTo = 0; // where in the caller the call returns to
 };
 
 class TaskbarListFake : public ITaskbarList3 {

@@ -1,0 +1,1064 @@
+// The sequence fuzzer: each input is a machine (the Windows version, "dwmapi.dll", the taskbar
+// list's creation, the code page, the shell, the windows there are before the load) and a
+// sequence of what a host, a script and the shell do with the loaded library. After every step
+// it checks what must always hold; a step that breaks it aborts with the steps so far.
+//
+// The input's layout, a byte at a time unless said otherwise (Input.h):
+//   machine:  version, flags (code page, dwmapi, failing load, shell, elevation, failing
+//             platform functions), renewal and taskbar-list failures, the windows
+//   steps:    an operation byte, then that operation's arguments, until the input ends
+// Every value is taken modulo what it chooses from, so any input is a valid one.
+#include "Input.h"
+#include "LibraryImage.h"
+
+#include <winsim/winsim.h>
+
+#include <commctrl.h>
+#include <dwmapi.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <span>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+using fuzz::Input;
+
+namespace {
+
+constexpr int MaxWindows = 10;
+constexpr int MaxSlots = 7;
+constexpr int MaxSteps = 80;
+constexpr int MaxNesting = 3;
+const HWND Gone = reinterpret_cast<HWND>(0x9990);
+constexpr UINT TestMessage = WM_APP + 7;
+
+// ---- The library's exports, typed as the host calls them
+
+struct Exports {
+    BOOL (*DllMain)(HINSTANCE, DWORD, LPVOID);
+    void (*TaskBarDestroy)();
+    void (*SetTaskBarProgressValue)(HWND, LONG);
+    void (*SetTaskBarProgressState)(HWND, LONG);
+    void (*SetTaskBarToolTip)(HWND, const char*);
+    void (*SetTaskBarOverlayIcon)(HWND, HICON);
+    void (*SetTaskBarToolTipW)(HWND, const WCHAR*);
+    void (*SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*);
+    LONG (*TaskBarAddButton)(HICON, const char*, void*, DWORD);
+    LONG (*TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD);
+    void (*TaskBarButtonEnabled)(LONG, DWORD);
+    void (*TaskBarButtonToolTip)(LONG, const char*);
+    void (*TaskBarButtonToolTipW)(LONG, const WCHAR*);
+    void (*TaskBarButtonIcon)(LONG, HICON);
+    void (*TaskBarUpdateButtons)(HWND);
+    void (*TaskBarV10)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
+    void (*TaskBarV11)(HWND);
+    void (*TaskBarV12)(HWND, HWND, DWORD);
+};
+
+fuzz::LibraryImage Image;
+Exports Dll;
+
+template <typename Function> bool Bind(Function& to, const char* name) {
+    to = reinterpret_cast<Function>(Image.Symbol(name));
+    if (to == nullptr) {
+        std::fprintf(stderr, "fuzz: no export %s\n", name);
+    }
+    return to != nullptr;
+}
+
+bool BindExports() {
+    return Bind(Dll.DllMain, "DllMain") && Bind(Dll.TaskBarDestroy, "TaskBarDestroy") &&
+           Bind(Dll.SetTaskBarProgressValue, "SetTaskBarProgressValue") &&
+           Bind(Dll.SetTaskBarProgressState, "SetTaskBarProgressState") &&
+           Bind(Dll.SetTaskBarToolTip, "SetTaskBarToolTip") &&
+           Bind(Dll.SetTaskBarOverlayIcon, "SetTaskBarOverlayIcon") &&
+           Bind(Dll.SetTaskBarToolTipW, "SetTaskBarToolTipW") &&
+           Bind(Dll.SetTaskBarOverlayIconW, "SetTaskBarOverlayIconW") &&
+           Bind(Dll.TaskBarAddButton, "TaskBarAddButton") &&
+           Bind(Dll.TaskBarAddButtonW, "TaskBarAddButtonW") &&
+           Bind(Dll.TaskBarButtonEnabled, "TaskBarButtonEnabled") &&
+           Bind(Dll.TaskBarButtonToolTip, "TaskBarButtonToolTip") &&
+           Bind(Dll.TaskBarButtonToolTipW, "TaskBarButtonToolTipW") &&
+           Bind(Dll.TaskBarButtonIcon, "TaskBarButtonIcon") &&
+           Bind(Dll.TaskBarUpdateButtons, "TaskBarUpdateButtons") &&
+           Bind(Dll.TaskBarV10, "TaskBarV10") && Bind(Dll.TaskBarV11, "TaskBarV11") &&
+           Bind(Dll.TaskBarV12, "TaskBarV12");
+}
+
+// ---- The run's state
+
+struct TestWindow {
+    HWND handle = nullptr;
+    bool alive = false;
+    bool ownProcedure = true;     // made with a procedure of its own, which counts what it gets
+    bool hostSubclassed = false;  // the host put its later procedure in front, which it does once
+    WNDPROC beforeHost = nullptr; // what the host's later procedure passes messages on to
+};
+
+// A message the fuzzer sends or delivers, and what reached whom while it was under way.
+struct Delivery {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    int reached; // calls of the window's own procedure with this very message
+    int clicks;  // calls of click procedures
+};
+
+enum class Click : uint8_t {
+    None, // no procedure
+    Record,
+    Disable,          // disables its own button
+    Destroy,          // TaskBarDestroy
+    InstallElsewhere, // TaskBarUpdateButtons for a window of the fuzzer's choice
+    Retip,            // changes its own button's tip
+    AddAnother,       // adds a button
+    HideWindow,       // the host hides the clicked window
+    DestroyWindow,    // the host destroys the clicked window
+    RestartShell,     // Explorer restarts, and the message loop runs
+    ClickAnother,     // a click on the next button arrives while this one is handled
+    StartCopy,        // TaskBarV10 from the clicked window into one of the fuzzer's choice
+    Count
+};
+
+struct Slot {
+    Click click = Click::None;
+    uint8_t argument = 0;
+};
+
+// What the fuzzer knows the library must do, whatever its code.
+struct LibraryModel {
+    bool loaded = false;
+    bool usable = false; // Windows 7 or later, the taskbar list made and initialised
+    LONG nextSlot = 1;
+    ULONG references = 0; // the taskbar list's, as after the load
+};
+
+struct Machine {
+    bool win7 = true;
+    bool creationFails = false; // at the first load
+    bool hrInitFails = false;   // at the first load
+    bool renewalCreationFails = false;
+    bool renewalHrInitFails = false;
+    bool taskbarFails = false; // an operation of the taskbar list fails once, on purpose
+    int loads = 0;
+};
+
+std::vector<TestWindow> Windows;
+std::vector<Delivery> Deliveries;
+Slot Slots[MaxSlots + 1];
+LibraryModel Model;
+Machine Setup;
+std::vector<std::string> Trace;
+// KELVIRA_FUZZ_TRACE in the environment: each step is shown as it is about to run, so that what a
+// sanitizer reports comes after the steps that led there.
+bool Tracing = false;
+int Depth = 0;
+std::string Text8;
+std::u16string Text16;
+MARGINS Margins = {};
+
+// ExitProcess of the simulated process: the run of this input is over.
+struct ProcessEnded {
+    UINT exitCode;
+};
+
+[[noreturn]] void EndProcess(UINT exitCode) {
+    throw ProcessEnded{exitCode};
+}
+
+void PrintSteps() {
+    std::fprintf(stderr, "fuzz: the steps so far:\n");
+    for (size_t i = 0; i < Trace.size(); ++i) {
+        std::fprintf(stderr, "  %zu %s\n", i, Trace[i].c_str());
+    }
+    std::fflush(stderr);
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+    PrintSteps();
+    std::abort();
+}
+
+std::string Hex(uintptr_t value) {
+    return winsim::Hex(value);
+}
+
+std::string Named(HWND window) {
+    for (size_t i = 0; i < Windows.size(); ++i) {
+        if (Windows[i].handle == window) {
+            return "window#" + std::to_string(i) + (Windows[i].alive ? "" : "(destroyed)");
+        }
+    }
+    return window == nullptr ? "0"
+           : window == Gone  ? "gone"
+                             : Hex(reinterpret_cast<uintptr_t>(window));
+}
+
+int IndexOf(HWND window) {
+    for (size_t i = 0; i < Windows.size(); ++i) {
+        if (window != nullptr && Windows[i].handle == window) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The steps' record, for the report of a failure: each step with its arguments as decoded.
+std::string Shown(HWND window) {
+    return Named(window);
+}
+std::string Shown(LONG number) {
+    return std::to_string(number);
+}
+std::string Shown(DWORD number) {
+    return Hex(number);
+}
+std::string Shown(HICON icon) {
+    return "icon " + Hex(reinterpret_cast<uintptr_t>(icon));
+}
+std::string Shown(const char* text) {
+    return text == nullptr ? "null"
+                           : "\"" + std::string(text).substr(0, 16) + "\"(" +
+                                 std::to_string(std::strlen(text)) + ")";
+}
+std::string Shown(const WCHAR* text) {
+    return text == nullptr ? "null"
+                           : "L(" + std::to_string(std::char_traits<char16_t>::length(text)) + ")";
+}
+std::string Shown(const MARGINS* margins) {
+    return "margins " + winsim::Text(*margins);
+}
+std::string Shown(const std::string& text) {
+    return text;
+}
+void Traced(std::string line) {
+    Trace.push_back(std::move(line));
+    if (Tracing) {
+        std::fprintf(stderr, "fuzz: %zu %s\n", Trace.size() - 1, Trace.back().c_str());
+    }
+}
+
+template <typename... Args> void Note(const Args&... args) {
+    ((Trace.back() += ' ' + Shown(args)), ...);
+    if (Tracing) {
+        std::fprintf(stderr, "fuzz: %zu %s\n", Trace.size() - 1, Trace.back().c_str());
+    }
+}
+
+// ---- The windows' procedures, one of each kind per window, each knowing its window
+
+void Received(int n, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window != Windows[n].handle) {
+        Fail("the procedure of " + Named(Windows[n].handle) + " got a message for " +
+             Named(window));
+    }
+    if (!Deliveries.empty()) {
+        Delivery& delivery = Deliveries.back();
+        if (delivery.window == window && delivery.message == message && delivery.wParam == wParam &&
+            delivery.lParam == lParam) {
+            ++delivery.reached;
+        }
+    }
+}
+
+template <int N> LRESULT CALLBACK OwnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Received(N, window, message, wParam, lParam);
+    return 0x5000 + N;
+}
+
+// The host's own subclass, in front of whatever the window had; it passes everything on.
+template <int N>
+LRESULT CALLBACK LaterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window != Windows[N].handle) {
+        Fail("the host's procedure of " + Named(Windows[N].handle) + " got a message for " +
+             Named(window));
+    }
+    return CallWindowProcW(Windows[N].beforeHost, window, message, wParam, lParam);
+}
+
+template <int... N> constexpr auto OwnProcs(std::integer_sequence<int, N...>) {
+    return std::array<WNDPROC, sizeof...(N)>{OwnProc<N>...};
+}
+template <int... N> constexpr auto LaterProcs(std::integer_sequence<int, N...>) {
+    return std::array<WNDPROC, sizeof...(N)>{LaterProc<N>...};
+}
+constexpr auto Own = OwnProcs(std::make_integer_sequence<int, MaxWindows>());
+constexpr auto Later = LaterProcs(std::make_integer_sequence<int, MaxWindows>());
+
+HWND WindowAt(uint8_t pick) {
+    const size_t choice = pick % (Windows.size() + 2);
+    return choice == 0 ? nullptr : choice == 1 ? Gone : Windows[choice - 2].handle;
+}
+
+// Sends the message as another window or the message loop would, and checks that the window's
+// own procedure got it exactly once: every procedure in front of it passes it on. A window gone
+// meanwhile may have had it once or not at all.
+void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int n = IndexOf(window);
+    const bool aliveBefore = n >= 0 && Windows[n].alive;
+    Deliveries.push_back({window, message, wParam, lParam, 0, 0});
+    ++Depth;
+    SendMessageW(window, message, wParam, lParam);
+    --Depth;
+    const Delivery delivery = Deliveries.back();
+    Deliveries.pop_back();
+    const int expected = aliveBefore && Windows[n].ownProcedure ? 1 : 0;
+    const bool goneMeanwhile = aliveBefore && !Windows[n].alive;
+    if (goneMeanwhile ? delivery.reached > expected : delivery.reached != expected) {
+        Fail("message " + Hex(message) + " " + Hex(wParam) + " reached the procedure of " +
+             Named(window) + " " + std::to_string(delivery.reached) + " times");
+    }
+}
+
+void DeliverPosted() {
+    winsim::PostedMessage posted;
+    while (winsim::TakePosted(posted)) {
+        Deliver(posted.window, posted.message, posted.wParam, posted.lParam);
+    }
+}
+
+// As DestroyWindow: its WM_NCDESTROY reaches the window's own procedure exactly once.
+void DestroyWindowOf(HWND window) {
+    const int n = IndexOf(window);
+    if (n < 0 || !Windows[n].alive) {
+        return;
+    }
+    Deliveries.push_back({window, WM_NCDESTROY, 0, 0, 0, 0});
+    winsim::DestroyTestWindow(window);
+    const Delivery delivery = Deliveries.back();
+    Deliveries.pop_back();
+    Windows[n].alive = false;
+    if (delivery.reached != (Windows[n].ownProcedure ? 1 : 0)) {
+        Fail("WM_NCDESTROY reached the procedure of " + Named(window) + " " +
+             std::to_string(delivery.reached) + " times");
+    }
+}
+
+// ---- Click procedures, one per slot, each knowing its slot
+
+void AddButton(bool wide, HICON icon, const char* tip8, const WCHAR* tip16, Slot slot,
+               DWORD background);
+
+void Clicked(int slot, LONG index) {
+    if (slot == 0 || index != slot) {
+        Fail("the click procedure of slot " + std::to_string(slot) + " was called for slot " +
+             std::to_string(index));
+    }
+    if (Deliveries.empty()) {
+        Fail("the click procedure of slot " + std::to_string(slot) +
+             " was called outside a message");
+    }
+    Delivery& delivery = Deliveries.back();
+    const auto command = static_cast<DWORD>(delivery.wParam);
+    if (delivery.message != WM_COMMAND || (command >> 16) != THBN_CLICKED ||
+        (command & 0xFFFF) != static_cast<DWORD>(slot - 1)) {
+        Fail("the click procedure of slot " + std::to_string(slot) + " was called for message " +
+             Hex(delivery.message) + " " + Hex(delivery.wParam));
+    }
+    if (++delivery.clicks > 1) {
+        Fail("the click procedure of slot " + std::to_string(slot) + " was called twice");
+    }
+    const HWND clicked = delivery.window;
+    const Slot what = Slots[slot];
+    switch (what.click) {
+    case Click::None:
+    case Click::Record:
+    case Click::Count:
+        break;
+    case Click::Disable:
+        Dll.TaskBarButtonEnabled(index, FALSE);
+        break;
+    case Click::Destroy:
+        Dll.TaskBarDestroy();
+        break;
+    case Click::InstallElsewhere:
+        Dll.TaskBarUpdateButtons(WindowAt(what.argument));
+        break;
+    case Click::Retip:
+        Dll.TaskBarButtonToolTip(index, "clicked");
+        break;
+    case Click::AddAnother:
+        AddButton(false, nullptr, "more", nullptr, {Click::Record, 0}, 1);
+        break;
+    case Click::HideWindow:
+        ShowWindow(clicked, SW_HIDE);
+        break;
+    case Click::DestroyWindow:
+        DestroyWindowOf(clicked);
+        break;
+    case Click::RestartShell:
+        winsim::RestartShell();
+        DeliverPosted();
+        break;
+    case Click::ClickAnother:
+        if (Depth < MaxNesting) {
+            Deliver(clicked, WM_COMMAND, (THBN_CLICKED << 16) | (slot % 8), 0);
+        }
+        break;
+    case Click::StartCopy:
+        Dll.TaskBarV10(WindowAt(what.argument), clicked, what.argument & 1, 1, 0, 0, &Margins);
+        break;
+    }
+}
+
+template <int Slot> void WINAPI ClickProc(LONG index) {
+    Clicked(Slot, index);
+}
+template <int... N> constexpr auto ClickProcs(std::integer_sequence<int, N...>) {
+    return std::array<void (*)(LONG), sizeof...(N)>{ClickProc<N>...};
+}
+// Slot 0 is none: its procedure is given where no button may be added, and must never run.
+constexpr auto ClickFor = ClickProcs(std::make_integer_sequence<int, MaxSlots + 1>());
+
+// The slot the library must fill is known: the next one while the toolbar is usable and has
+// room, none otherwise.
+void AddButton(bool wide, HICON icon, const char* tip8, const WCHAR* tip16, Slot slot,
+               DWORD background) {
+    const LONG expected = Model.usable && Model.nextSlot <= MaxSlots ? Model.nextSlot : 0;
+    void* proc = slot.click == Click::None ? nullptr : reinterpret_cast<void*>(ClickFor[expected]);
+    if (expected != 0) {
+        Slots[expected] = slot;
+        ++Model.nextSlot;
+    }
+    const LONG got = wide ? Dll.TaskBarAddButtonW(icon, tip16, proc, background)
+                          : Dll.TaskBarAddButton(icon, tip8, proc, background);
+    if (got != expected) {
+        Fail("TaskBarAddButton returned " + std::to_string(got) + " for slot " +
+             std::to_string(expected));
+    }
+}
+
+// ---- What must always hold
+
+// Everything a message for the window can reach: its procedure, what comctl32's subclassing
+// and the host's procedure pass messages on to.
+std::vector<void*> Reachable(int n) {
+    std::vector<void*> seen;
+    std::vector<void*> pending = {
+        reinterpret_cast<void*>(winsim::FindWindow(Windows[n].handle)->proc)};
+    while (!pending.empty()) {
+        void* procedure = pending.back();
+        pending.pop_back();
+        if (procedure == nullptr || std::find(seen.begin(), seen.end(), procedure) != seen.end()) {
+            continue;
+        }
+        seen.push_back(procedure);
+        for (void* next : winsim::ProceduresFrom(Windows[n].handle, procedure)) {
+            pending.push_back(next);
+        }
+        if (procedure == reinterpret_cast<void*>(Later[n])) {
+            pending.push_back(reinterpret_cast<void*>(Windows[n].beforeHost));
+        }
+    }
+    return seen;
+}
+
+void CheckMachine(const std::string& when) {
+    if (winsim::LiveHeapBlocks() != 0) {
+        Fail(when + ": " + std::to_string(winsim::LiveHeapBlocks()) + " heap blocks left");
+    }
+    if (winsim::LiveDeviceContexts() != 0) {
+        Fail(when + ": " + std::to_string(winsim::LiveDeviceContexts()) +
+             " device contexts not given back");
+    }
+    if (winsim::LiveGdiObjects() != winsim::WindowRegions()) {
+        Fail(when + ": " + std::to_string(winsim::LiveGdiObjects()) + " GDI objects, of which " +
+             std::to_string(winsim::WindowRegions()) + " are windows' regions");
+    }
+    if (winsim::ModuleOverReleases() != 0) {
+        Fail(when + ": a module given back more often than taken");
+    }
+    if (winsim::ModuleReferences(u"User32.dll") > 0 ||
+        winsim::ModuleReferences(u"comctl32.dll") > 1 ||
+        winsim::ModuleReferences(u"dwmapi.dll") > 2) {
+        Fail(when + ": module references held: User32 " +
+             std::to_string(winsim::ModuleReferences(u"User32.dll")) + ", comctl32 " +
+             std::to_string(winsim::ModuleReferences(u"comctl32.dll")) + ", dwmapi " +
+             std::to_string(winsim::ModuleReferences(u"dwmapi.dll")));
+    }
+    if (Model.loaded && winsim::Taskbar().references != Model.references) {
+        Fail(when + ": the taskbar list holds " + std::to_string(winsim::Taskbar().references) +
+             " references, not " + std::to_string(Model.references));
+    }
+}
+
+// After TaskBarDestroy: nothing of the library in any window or timer, no module held.
+void CheckNothingOfTheLibrary(const std::string& when) {
+    for (size_t n = 0; n < Windows.size(); ++n) {
+        if (!Windows[n].alive) {
+            continue;
+        }
+        for (void* procedure : Reachable(static_cast<int>(n))) {
+            if (Image.InCode(procedure)) {
+                Fail(when + ": " + Named(Windows[n].handle) +
+                     " still reaches a procedure of the library");
+            }
+        }
+    }
+    for (const winsim::Timer& timer : winsim::Timers()) {
+        if (Image.InCode(reinterpret_cast<void*>(timer.proc))) {
+            Fail(when + ": a timer of the library is left on " + Named(timer.window));
+        }
+    }
+    if (winsim::ModuleReferences(u"comctl32.dll") > 0 ||
+        winsim::ModuleReferences(u"dwmapi.dll") > 0) {
+        Fail(when + ": comctl32 or dwmapi still held");
+    }
+}
+
+// A fatal report comes before the end of the process, and the end is the report's. A shell that
+// takes every call for a window without a button answers only a second toolbar for one button
+// with a failure: with it and no failure scripted, ending the process is the library's fault.
+void CheckProcessEnd(const ProcessEnded& end) {
+    const std::vector<std::string> report =
+        winsim::CallsStartingWith("MessageBoxA(0, \"Runtime error 229 at ");
+    if (end.exitCode != 229 || report.empty()) {
+        Fail("the process ended with " + std::to_string(end.exitCode) + " after " +
+             std::to_string(report.size()) + " fatal reports");
+    }
+    if (winsim::Shell().noButton == shell::NoButton::Drop && !Setup.taskbarFails) {
+        Fail("the process ended after a call the shell refused: " +
+             winsim::CallsStartingWith("ITaskbarList3::").back());
+    }
+}
+
+// ---- Load and unload
+
+void Load() {
+    Image.Restore();
+    Model = {};
+    for (Slot& slot : Slots) {
+        slot = {};
+    }
+    const bool first = Setup.loads++ == 0;
+    winsim::FailTaskbarCreation(first && Setup.creationFails ? E_FAIL : S_OK);
+    winsim::Taskbar().results.erase("HrInit");
+    if (first && Setup.hrInitFails) {
+        winsim::Taskbar().results["HrInit"] = E_FAIL;
+    }
+    if (!Dll.DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr)) {
+        // The loader's detach after a failed attach.
+        Dll.DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+        if (winsim::Taskbar().references != 0) {
+            Fail("a failed load left references to the taskbar list");
+        }
+        return;
+    }
+    Model.loaded = true;
+    Model.usable = Setup.win7 && !(first && (Setup.creationFails || Setup.hrInitFails));
+    Model.references = winsim::Taskbar().references;
+    if (Model.references != (Model.usable ? 2u : 0u)) {
+        Fail("the load holds " + std::to_string(Model.references) + " references");
+    }
+    // Whatever comes to fail later, after the load.
+    winsim::FailTaskbarCreation(Setup.renewalCreationFails ? E_FAIL : S_OK);
+    if (Setup.renewalHrInitFails) {
+        winsim::Taskbar().results["HrInit"] = E_FAIL;
+    }
+}
+
+// The host's end: TaskBarDestroy in DeinitializeSetup, then the unload. Nothing of the library
+// may run after it, however long the clock goes on.
+void Unload() {
+    Dll.TaskBarDestroy();
+    CheckNothingOfTheLibrary("after the last TaskBarDestroy");
+    Dll.DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+    Model.loaded = false;
+    if (winsim::Taskbar().references != 0) {
+        Fail("the unload left " + std::to_string(winsim::Taskbar().references) + " references");
+    }
+    winsim::ClearCalls();
+    winsim::AdvanceClock(1000);
+    if (!winsim::Calls().empty()) {
+        Fail("after the unload something ran: " + winsim::Calls().front());
+    }
+}
+
+// ---- The machine and its windows
+
+const LONG Sizes[] = {0, 1, 300, 500, 0x7FFFFFF0, 0x7FFFFFFF, -1, INT32_MIN, INT32_MIN + 505};
+const LONG Places[] = {0, 100, -1000, 0x7FFFFF00, INT32_MIN, -32000};
+// Reductions that make a preview of nearly 2^31 pixels from a source of 500 or 300.
+const LONG Reductions[] = {
+    0, 16, 31, -20, 600, INT32_MIN, INT32_MIN + 505, INT32_MIN + 305, INT32_MIN + 600};
+const LONG States[] = {0, 1, 2, 4, 8, 3, 15, 16, -1};
+const RECT Rects[] = {{100, 50, 600, 430},
+                      {0, 0, 300, 200},
+                      {200, 200, 200, 200},
+                      {-1000, 0, 0x7FFFFFFF - 1000, 0x7FFFFFF0},
+                      {0x7FFFFF00, 0x7FFFFF00, 0x7FFFFFFF, 0x7FFFFFFF},
+                      {INT32_MIN, INT32_MIN, 0x7FFFFFFF, 0x7FFFFFFF},
+                      {10, 10, 5, 5},
+                      {0, 1000, 1280, 1024}};
+const char16_t* const Classes[] = {u"TForm", u"TMainForm", u"TWizardForm", u"TApplication"};
+const char* const FailingFunctions[] = {
+    "SetTimer",    "GetWindowRect", "SetWindowLongPtrW", "SetWindowLongW", "GetDC",
+    "GetWindowDC", "SetWindowRgn",  "SetWindowSubclass", "CreateRectRgn",  "CreateSolidBrush"};
+const char* const TaskbarOperations[] = {"SetProgressValue",    "SetProgressState",
+                                         "SetThumbnailTooltip", "SetOverlayIcon",
+                                         "ThumbBarAddButtons",  "ThumbBarUpdateButtons"};
+
+void MakeWindow(Input& in, const char16_t* className) {
+    if (Windows.size() >= MaxWindows) {
+        return;
+    }
+    const uint8_t shape = in.Byte();
+    const uint8_t more = in.Byte();
+    const int n = static_cast<int>(Windows.size());
+    winsim::NewWindow made;
+    made.className = className != nullptr ? className : Classes[shape & 3];
+    made.processId = (shape >> 2 & 7) == 7 ? winsim::OtherProcessId : winsim::CurrentProcessId;
+    made.style = (shape & 0x20) != 0 && className == nullptr ? WS_CHILD : 0;
+    made.exStyle =
+        ((shape & 0x40) != 0 ? WS_EX_TOOLWINDOW : 0) | ((shape & 0x80) != 0 ? WS_EX_APPWINDOW : 0);
+    made.owner = (more & 1) != 0 && !Windows.empty() ? Windows[0].handle : nullptr;
+    const bool ownProcedure = (more >> 1 & 7) != 0;
+    made.proc = ownProcedure ? Own[n] : nullptr;
+    TestWindow window;
+    window.handle = winsim::AddWindow(made);
+    window.alive = true;
+    window.ownProcedure = ownProcedure;
+    Windows.push_back(window);
+    winsim::Placement& placement = *winsim::PlacementOf(window.handle);
+    placement.rect = Rects[(more >> 5) % std::size(Rects)];
+    placement.frame = (more & 0x10) != 0 ? RECT{8, 31, 8, 8} : RECT{};
+    if ((more & 0x08) != 0) {
+        ShowWindow(window.handle, SW_SHOWNA);
+    }
+    Traced(Named(window.handle) + " " + winsim::Utf8(made.className.c_str()) +
+           (made.processId != winsim::CurrentProcessId ? " of another process" : "") + " style " +
+           Hex(static_cast<ULONG>(made.style)) + " exstyle " +
+           Hex(static_cast<ULONG>(made.exStyle)) + (made.owner ? " owned" : "") +
+           (ownProcedure ? "" : " without a procedure") + " at " + winsim::Text(placement.rect) +
+           ((more & 0x08) != 0 ? " shown" : ""));
+}
+
+void MakeMachine(Input& in) {
+    const uint8_t version = in.Byte() % 7;
+    const DWORD versions[][2] = {{5, 1}, {6, 0}, {6, 1}, {6, 2}, {6, 3}, {10, 0}, {0, 0}};
+    winsim::SetVersion(versions[version][0], versions[version][1]);
+    Setup.win7 = version >= 2 && version <= 5;
+    Traced("Windows " + std::to_string(versions[version][0]) + "." +
+           std::to_string(versions[version][1]));
+
+    const uint8_t flags = in.Byte();
+    winsim::SetAnsiCodePage((flags & 1) != 0 ? 65001 : 1252);
+    switch (flags >> 1 & 3) {
+    case 1:
+        winsim::RemoveModule(u"dwmapi.dll");
+        break;
+    case 2: {
+        // Some of its functions only.
+        const uint8_t present = in.Byte();
+        std::map<std::string, FARPROC> functions;
+        const std::pair<const char*, FARPROC> all[] = {
+            {"DwmExtendFrameIntoClientArea", winsim::AsFarProc(&DwmExtendFrameIntoClientArea)},
+            {"DwmRegisterThumbnail", winsim::AsFarProc(&DwmRegisterThumbnail)},
+            {"DwmUpdateThumbnailProperties", winsim::AsFarProc(&DwmUpdateThumbnailProperties)}};
+        for (size_t i = 0; i < std::size(all); ++i) {
+            if ((present >> i & 1) != 0) {
+                functions.insert(all[i]);
+            }
+        }
+        winsim::AddModule(u"dwmapi.dll", functions);
+        break;
+    }
+    default:
+        break;
+    }
+    Note(std::string("flags ") + Hex(flags));
+    Setup.creationFails = (flags & 0x08) != 0;
+    Setup.hrInitFails = (flags & 0x10) != 0;
+    winsim::Shell().noButton =
+        (flags & 0x20) != 0 ? shell::NoButton::Refuse : shell::NoButton::Drop;
+    winsim::Shell().elevated = (flags & 0x40) != 0;
+    if ((flags & 0x80) != 0) {
+        const uint16_t failing = in.Half();
+        for (size_t i = 0; i < std::size(FailingFunctions); ++i) {
+            if ((failing >> i & 1) != 0) {
+                winsim::FailCalls(FailingFunctions[i]);
+                Note(std::string("failing ") + FailingFunctions[i]);
+            }
+        }
+    }
+    const uint8_t later = in.Byte();
+    Setup.renewalCreationFails = (later & 1) != 0;
+    Setup.renewalHrInitFails = (later & 2) != 0;
+    if ((later & 4) != 0) {
+        const char* operation = TaskbarOperations[in.Byte() % std::size(TaskbarOperations)];
+        const int occurrence = 1 + in.Byte() % 4;
+        winsim::Taskbar().FailOn(operation, occurrence);
+        Setup.taskbarFails = true;
+        Note(std::string("failing ") + operation + " #" + std::to_string(occurrence));
+    }
+
+    // The host's application window first, found at the load; then the others.
+    MakeWindow(in, u"TApplication");
+    const int others = in.Byte() % 4;
+    for (int i = 0; i < others; ++i) {
+        MakeWindow(in, nullptr);
+    }
+    DeliverPosted();
+}
+
+// ---- Arguments
+
+const char* TextArgument(Input& in) {
+    switch (in.Byte() % 6) {
+    case 0:
+        return nullptr;
+    case 1:
+        return "";
+    case 2: {
+        Text8.clear();
+        for (int length = in.Byte() % 24; length > 0; --length) {
+            const char byte = static_cast<char>(in.Byte());
+            Text8 += byte != 0 ? byte : 'x';
+        }
+        return Text8.c_str();
+    }
+    case 3:
+        Text8.assign(259 + in.Byte() % 3, 'a');
+        return Text8.c_str();
+    case 4:
+        Text8.assign(260 + in.Byte() * 16, 'b');
+        return Text8.c_str();
+    default:
+        return "Zur\xFC"
+               "ck \x80 \xE4\xB8\xAD \xF0\x9F\x98\x80";
+    }
+}
+
+const WCHAR* WideArgument(Input& in) {
+    switch (in.Byte() % 5) {
+    case 0:
+        return nullptr;
+    case 1:
+        return u"";
+    case 2:
+        Text16.clear();
+        for (int length = in.Byte() % 16; length > 0; --length) {
+            const char16_t unit = in.Half();
+            Text16 += unit != 0 ? unit : u'x';
+        }
+        return Text16.c_str();
+    case 3:
+        Text16.assign(258 + in.Byte() % 4, u'\u4E2D');
+        return Text16.c_str();
+    default:
+        Text16.assign(300 + in.Byte() * 8, u'y');
+        return Text16.c_str();
+    }
+}
+
+HICON IconArgument(Input& in) {
+    const uint8_t pick = in.Byte() % 4;
+    const uintptr_t icons[] = {0, 0x4010, 0x4020};
+    return reinterpret_cast<HICON>(pick < 3 ? icons[pick] : in.Word());
+}
+
+const LONG Indexes[] = {0, 1, 2, 3, 7, 8, -1};
+
+const MARGINS* MarginsArgument(Input& in) {
+    Margins = {in.Byte() - 1, in.Byte(), in.Byte(), in.Byte()};
+    return &Margins;
+}
+
+// Reads the export's arguments, one reader each, in the order of its parameters; records them
+// among the steps, and calls it.
+template <typename Result, typename... Parameters, typename... Readers>
+Result Run(Result (*function)(Parameters...), Readers... read) {
+    const std::tuple<Parameters...> arguments{read()...};
+    std::apply([](const auto&... argument) { Note(argument...); }, arguments);
+    return std::apply(function, arguments);
+}
+
+Slot SlotArgument(Input& in) {
+    const uint8_t click = in.Byte();
+    return {static_cast<Click>(click % static_cast<int>(Click::Count)), in.Byte()};
+}
+
+// A boolean argument: false, true, or 0x100, which is false (its low byte counts).
+DWORD FlagArgument(Input& in) {
+    const DWORD flags[] = {0, 1, 0x100, 0x101};
+    return flags[in.Byte() % 4];
+}
+
+WPARAM CommandArgument(Input& in) {
+    switch (in.Byte() % 4) {
+    case 0:
+        return (THBN_CLICKED << 16) | (in.Byte() % 9);
+    case 1:
+        return (THBN_CLICKED << 16) | in.Half();
+    case 2:
+        return in.Word();
+    default:
+        return static_cast<WPARAM>(in.Wide());
+    }
+}
+
+// ---- The steps
+
+enum class Op : uint8_t {
+    Value,
+    State,
+    Tooltip,
+    Overlay,
+    TooltipW,
+    OverlayW,
+    AddButton,
+    AddButtonW,
+    Enable,
+    ButtonTip,
+    ButtonTipW,
+    ButtonIcon,
+    Update,
+    CopyPreview,
+    OwnButton,
+    ThumbPreview,
+    Destroy,
+    Clock,
+    Send,
+    ShellClick,
+    Pump,
+    NewWindow,
+    Move,
+    Show,
+    Hide,
+    DestroyWindow,
+    Restart,
+    Reload,
+    HostSubclass,
+    ExStyle,
+    Count
+};
+
+const char* const OpNames[] = {
+    "Value",     "State",         "Tooltip",    "Overlay",    "TooltipW",       "OverlayW",
+    "AddButton", "AddButtonW",    "Enable",     "ButtonTip",  "ButtonTipW",     "ButtonIcon",
+    "Update",    "TaskBarV10",    "TaskBarV11", "TaskBarV12", "TaskBarDestroy", "Clock",
+    "Send",      "ShellClick",    "Pump",       "NewWindow",  "Move",           "Show",
+    "Hide",      "DestroyWindow", "Restart",    "Reload",     "HostSubclass",   "ExStyle"};
+static_assert(std::size(OpNames) == static_cast<size_t>(Op::Count));
+
+bool IsExport(Op op) {
+    return op <= Op::Destroy;
+}
+
+// Calls of the exports are no steps while the library is not loaded (its load failed).
+void RunStep(Op op, Input& in) {
+    if (IsExport(op) && !Model.loaded) {
+        return;
+    }
+    const auto window = [&] { return WindowAt(in.Byte()); };
+    const auto state = [&] { return in.Number(States); };
+    const auto index = [&] { return in.Number(Indexes); };
+    const auto reduction = [&] { return in.Number(Reductions); };
+    const auto text = [&] { return TextArgument(in); };
+    const auto wide = [&] { return WideArgument(in); };
+    const auto icon = [&] { return IconArgument(in); };
+    const auto flag = [&] { return FlagArgument(in); };
+    const auto margins = [&] { return MarginsArgument(in); };
+    switch (op) {
+    case Op::Value:
+        Run(Dll.SetTaskBarProgressValue, window, state);
+        break;
+    case Op::State:
+        Run(Dll.SetTaskBarProgressState, window, state);
+        break;
+    case Op::Tooltip:
+        Run(Dll.SetTaskBarToolTip, window, text);
+        break;
+    case Op::Overlay:
+        Run(Dll.SetTaskBarOverlayIcon, window, icon);
+        break;
+    case Op::TooltipW:
+        Run(Dll.SetTaskBarToolTipW, window, wide);
+        break;
+    case Op::OverlayW:
+        Run(Dll.SetTaskBarOverlayIconW, window, icon, wide);
+        break;
+    case Op::AddButton:
+    case Op::AddButtonW: {
+        const HICON handle = icon();
+        const bool unicode = op == Op::AddButtonW;
+        const char* tip8 = unicode ? nullptr : text();
+        const WCHAR* tip16 = unicode ? wide() : nullptr;
+        const Slot slot = SlotArgument(in);
+        const DWORD background = flag();
+        Note(handle, unicode ? Shown(tip16) : Shown(tip8),
+             "click " + std::to_string(static_cast<int>(slot.click)) + "/" +
+                 std::to_string(slot.argument),
+             background);
+        AddButton(unicode, handle, tip8, tip16, slot, background);
+        break;
+    }
+    case Op::Enable:
+        Run(Dll.TaskBarButtonEnabled, index, flag);
+        break;
+    case Op::ButtonTip:
+        Run(Dll.TaskBarButtonToolTip, index, text);
+        break;
+    case Op::ButtonTipW:
+        Run(Dll.TaskBarButtonToolTipW, index, wide);
+        break;
+    case Op::ButtonIcon:
+        Run(Dll.TaskBarButtonIcon, index, icon);
+        break;
+    case Op::Update:
+        Run(Dll.TaskBarUpdateButtons, window);
+        break;
+    case Op::CopyPreview:
+        Run(Dll.TaskBarV10, window, window, flag, flag, reduction, reduction, margins);
+        break;
+    case Op::OwnButton:
+        Run(Dll.TaskBarV11, window);
+        break;
+    case Op::ThumbPreview:
+        Run(Dll.TaskBarV12, window, window, flag);
+        break;
+    case Op::Destroy:
+        Dll.TaskBarDestroy();
+        CheckNothingOfTheLibrary("after TaskBarDestroy");
+        break;
+    case Op::Clock: {
+        const DWORD milliseconds = in.Byte() * 2u;
+        Note(std::to_string(milliseconds) + " ms");
+        winsim::AdvanceClock(milliseconds);
+        break;
+    }
+    case Op::Send: {
+        const HWND target = window();
+        const UINT messages[] = {WM_COMMAND, TestMessage,
+                                 RegisterWindowMessageW(u"TaskbarButtonCreated"), 0};
+        const UINT message = messages[in.Byte() % std::size(messages)];
+        const WPARAM wParam = CommandArgument(in);
+        const LPARAM lParam = in.Byte();
+        Note(target, Hex(message), Hex(wParam));
+        Deliver(target, message, wParam, lParam);
+        break;
+    }
+    case Op::ShellClick: {
+        const HWND target = window();
+        const UINT id = in.Byte() % 9;
+        Note(target, std::to_string(id));
+        winsim::ShellClick(target, id);
+        break;
+    }
+    case Op::Pump:
+        DeliverPosted();
+        break;
+    case Op::NewWindow:
+        MakeWindow(in, nullptr);
+        break;
+    case Op::Move: {
+        const HWND target = window();
+        const LONG x = in.Number(Places);
+        const LONG y = in.Number(Places);
+        const LONG width = in.Number(Sizes);
+        const LONG height = in.Number(Sizes);
+        const UINT flags = in.Byte() & (SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | SWP_HIDEWINDOW);
+        Note(target, x, y, width, height, Hex(flags));
+        SetWindowPos(target, HWND_TOP, x, y, width, height, flags | SWP_NOACTIVATE);
+        break;
+    }
+    case Op::Show:
+    case Op::Hide: {
+        const HWND target = window();
+        Note(target);
+        ShowWindow(target, op == Op::Show ? SW_SHOWNA : SW_HIDE);
+        break;
+    }
+    case Op::DestroyWindow: {
+        const HWND target = window();
+        Note(target);
+        DestroyWindowOf(target);
+        break;
+    }
+    case Op::Restart:
+        winsim::RestartShell();
+        break;
+    case Op::Reload:
+        if (Model.loaded) {
+            Unload();
+        }
+        Load();
+        break;
+    case Op::HostSubclass: {
+        const HWND target = window();
+        const int n = IndexOf(target);
+        Note(target);
+        if (n >= 0 && Windows[n].alive && !Windows[n].hostSubclassed &&
+            winsim::FindWindow(target)->processId == winsim::CurrentProcessId) {
+            Windows[n].hostSubclassed = true;
+            Windows[n].beforeHost = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Later[n])));
+        }
+        break;
+    }
+    case Op::ExStyle: {
+        const LONG styles[] = {0, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW,
+                               WS_EX_TOOLWINDOW | WS_EX_APPWINDOW};
+        const HWND target = window();
+        const LONG style = styles[in.Byte() % 4];
+        Note(target, Hex(style));
+        SetWindowLongW(target, GWL_EXSTYLE, style);
+        break;
+    }
+    case Op::Count:
+        break;
+    }
+}
+
+void RunInput(Input& in) {
+    MakeMachine(in);
+    Load();
+    CheckMachine("after the load");
+    for (int step = 0; step < MaxSteps && in.More(); ++step) {
+        const auto op = static_cast<Op>(in.Byte() % static_cast<int>(Op::Count));
+        Traced(OpNames[static_cast<int>(op)]);
+        winsim::ClearCalls();
+        RunStep(op, in);
+        CheckMachine(std::string("after step ") + std::to_string(step) + " (" + Trace.back() + ")");
+    }
+    if (Model.loaded) {
+        Unload();
+        CheckMachine("after the unload");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!Image.Open(KELVIRA_MODULE) || !BindExports()) {
+        std::abort();
+    }
+    winsim::OnExitProcess(EndProcess);
+    Tracing = std::getenv("KELVIRA_FUZZ_TRACE") != nullptr;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    winsim::Reset();
+    Windows.clear();
+    Deliveries.clear();
+    Trace.clear();
+    Depth = 0;
+    Setup = {};
+    Input in(data, size);
+    try {
+        RunInput(in);
+    } catch (const ProcessEnded& end) {
+        CheckProcessEnd(end);
+    }
+    return 0;
+}
