@@ -10,6 +10,8 @@
 #                                       after CALL ("<module>!<operation>#<n>") on the installing
 #                                       page, and everything comes back on the button
 #   e2e.sh status VERSION OWNER         fixed status calls, compared with what was recorded
+#   e2e.sh texts VERSION OWNER          installers/Texts.iss: Greek and CJK texts of the script on
+#                                       the button, through the include file
 #   e2e.sh clicks VERSION OWNER         the demo installer, with the recorder clicking the demo's
 #                                       toolbar buttons as the shell does
 #   e2e.sh fatal VERSION OPERATION OWNER
@@ -417,6 +419,33 @@ case_status() {
   ok "Inno Setup $version: the status calls reached the taskbar list as expected"
 }
 
+# installers/Texts.iss: the script's own Greek and CJK texts, through the include file's W forms,
+# reach the owner's button as they were written, those kept while it had none as well as those
+# sent at once; the 8-bit forms beside them carry texts of the code page. The include file's own
+# DeinitializeSetup gives the toolbar's window its procedure back.
+case_texts() {
+  version=$1 owner=$2
+  fresh_work "texts-$version"
+  script="$here/installers/Texts.iss"
+  # Without it the compilers up to 6.2 read the script in the code page.
+  [ "$(head -c 3 "$script" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "$script has lost its UTF-8 byte order mark"
+  compile "$script" Texts
+  install_recorded "$work/Texts.exe" recorded
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
+  [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
+  common_log_checks "$work/recorded.log"
+  expect_no_failure "$work/recorded.txt"
+  expect_owner_only "$work/recorded.txt"
+  # The progress left out: the host drives it on its installing page, too.
+  button_life "$work/recorded.txt" | sed 's/, progress [^,]*//' >"$work/life.txt"
+  expect_same "$(life_expected texts)" "$work/life.txt" "the buttons' life"
+  grep -q "^- Window procedure of $owner outside every module\$" "$work/recorded.txt" ||
+    fail "the toolbar's window did not have its own procedure back when Kelvira.dll let go"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: Greek and CJK texts reached the button of $owner intact"
+}
+
 # The demo's toolbar with the shell's clicks: each click procedure runs in the host, in order,
 # and its changes reach the taskbar list; the window still works after the subclassing, and has
 # its own procedure back before the host unloads the DLL.
@@ -582,6 +611,7 @@ case "$command" in
   demo) case_demo "$@" ;;
   restart) case_restart "$@" ;;
   status) case_status "$@" ;;
+  texts) case_texts "$@" ;;
   clicks) case_clicks "$@" ;;
   fatal) case_fatal "$@" ;;
   load-failure) case_load_failure "$@" ;;
