@@ -1,6 +1,6 @@
 [Code]
 { The demo's taskbar button status: tooltip, progress bar and overlay icon follow the wizard.
-  Needs Kelvira.iss; Demo.iss calls these procedures from its event functions. Every call passes
+  Needs KelviraLog.iss; Demo.iss calls these procedures from its event functions. Every call passes
   window 0, the window that owns the installer's taskbar button on every host. }
 
 var
@@ -10,11 +10,11 @@ var
   button yet, and Kelvira puts all of it on the button as soon as there is one. }
 procedure StatusInitializeWizard;
 begin
-  KelviraSetToolTip(0, 'Kelvira demo: ready to install');
-  { Waiting for the user's go-ahead. }
-  KelviraSetOverlayIcon(0, KelviraLoadIcon(0, IDI_QUESTION));
+  LoggedSetToolTip(0, 'Kelvira demo: ready to install');
+  { Waiting for the user's go-ahead; the description is what a screen reader says of the icon. }
+  LoggedSetOverlayIcon(0, SystemIcon(IDI_QUESTION), 'Kelvira demo: waiting for you');
   { Nothing to count before the installation starts. }
-  KelviraSetProgressState(0, TBPF_NOPROGRESS);
+  LoggedSetProgressState(0, TBPF_NOPROGRESS);
 end;
 
 procedure StatusStepChanged(CurStep: TSetupStep);
@@ -22,23 +22,23 @@ begin
   case CurStep of
     ssInstall:
       begin
-        KelviraSetToolTip(0, 'Kelvira demo: installing');
-        KelviraSetOverlayIcon(0, KelviraLoadIcon(0, IDI_INFORMATION));
+        LoggedSetToolTip(0, 'Kelvira demo: installing');
+        LoggedSetOverlayIcon(0, SystemIcon(IDI_INFORMATION), 'Kelvira demo: busy');
         { Until the first file arrives there is nothing to count. }
-        KelviraSetProgressState(0, TBPF_INDETERMINATE);
+        LoggedSetProgressState(0, TBPF_INDETERMINATE);
         StatusPercent := -1;
       end;
     ssPostInstall:
       begin
-        KelviraSetProgressValue(0, 100);
-        KelviraSetProgressState(0, TBPF_PAUSED);
-        KelviraSetToolTip(0, 'Kelvira demo: finishing');
+        LoggedSetProgressValue(0, 100);
+        LoggedSetProgressState(0, TBPF_PAUSED);
+        LoggedSetToolTip(0, 'Kelvira demo: finishing');
       end;
     ssDone:
       begin
-        KelviraSetProgressState(0, TBPF_NOPROGRESS);
-        KelviraSetOverlayIcon(0, 0);
-        KelviraSetToolTip(0, 'Kelvira demo: done');
+        LoggedSetProgressState(0, TBPF_NOPROGRESS);
+        LoggedSetOverlayIcon(0, 0, '');
+        LoggedSetToolTip(0, 'Kelvira demo: done');
       end;
   end;
 end;
@@ -54,9 +54,9 @@ begin
     Exit;
   if StatusPercent < 0 then begin
     { The value is sent first, so the bar shows the right length as soon as it appears. }
-    KelviraSetProgressValue(0, Percent);
-    KelviraSetProgressState(0, TBPF_NORMAL);
+    LoggedSetProgressValue(0, Percent);
+    LoggedSetProgressState(0, TBPF_NORMAL);
   end else
-    KelviraSetProgressValue(0, Percent);
+    LoggedSetProgressValue(0, Percent);
   StatusPercent := Percent;
 end;

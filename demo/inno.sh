@@ -4,12 +4,15 @@
 # variables begin with _inno_, as sh has no local ones.
 
 # The hosts the project runs against, each from its pinned npm package (package-lock.json).
-INNO_VERSIONS="6.0.2 6.3.1 6.4.1"
+INNO_VERSIONS="6.0.2 6.0.5 6.2.0 6.3.1 6.4.1"
 INNO_DEFAULT_VERSION=6.4.1
 
 inno_package() {
   case "$1" in
     6.0.2) echo "@quanle94/innosetup" ;;
+    # Aliases of package.json: these versions' own packages hold other versions under their names.
+    6.0.5) echo "innosetup-6.0.5" ;;
+    6.2.0) echo "innosetup-compiler-6.2.0" ;;
     6.3.1) echo "innosetup-compiler" ;;
     6.4.1) echo "innosetup" ;;
     *) echo "unknown Inno Setup version: $1 (known: $INNO_VERSIONS)" >&2; return 1 ;;

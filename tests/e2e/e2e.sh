@@ -10,6 +10,8 @@
 #                                       after CALL ("<module>!<operation>#<n>") on the installing
 #                                       page, and everything comes back on the button
 #   e2e.sh status VERSION OWNER         fixed status calls, compared with what was recorded
+#   e2e.sh texts VERSION OWNER          installers/Texts.iss: Greek and CJK texts of the script on
+#                                       the button, through the include file
 #   e2e.sh clicks VERSION OWNER         the demo installer, with the recorder clicking the demo's
 #                                       toolbar buttons as the shell does
 #   e2e.sh fatal VERSION OPERATION OWNER
@@ -58,7 +60,7 @@ fail() {
 }
 ok() { echo "ok: $*"; }
 
-# What the script logged through demo/Kelvira.iss, without time stamps.
+# What the script logged through demo/KelviraLog.iss, without time stamps.
 script_lines() { tr -d '\r' <"$1" | sed -n 's/^.*   Kelvira: //p'; }
 
 # What Kelvira.dll asked of the recording object, and the fatal report it showed. The report's
@@ -80,7 +82,7 @@ toolbar_records() {
 
 # The script's toolbar calls and clicks.
 toolbar_script_lines() {
-  script_lines "$1" | grep -E '^(TaskBarAddButton|TaskBarUpdateButtons|TaskBarButton[A-Za-z]*)\(|^click ' || true
+  script_lines "$1" | grep -E '^(TaskBarAddButtonW?|TaskBarUpdateButtons|TaskBarButton[A-Za-z]*)\(|^click ' || true
 }
 
 # expect_sequence LINES PATTERNS: every line matches the next extended regular expression of the
@@ -233,7 +235,11 @@ script_asked() { # RECORD
       if ($2 == "SetProgressValue") value = $4 "/" $5
       else if ($2 == "SetProgressState") state = $4
       else if ($2 == "SetThumbnailTooltip") tip = ", tip " substr($0, index($0, "\""))
-      else if ($2 == "SetOverlayIcon") overlay = $4 == "0" ? "" : ", overlay " $4
+      else if ($2 == "SetOverlayIcon") {
+        # The description, quoted, unless it was null; the button shows either when there is one.
+        quote = index($0, "\"")
+        overlay = $4 == "0" && !quote ? "" : ", overlay " $4 (quote ? " " substr($0, quote) : "")
+      }
     }
     lost && index($0, "- Shows " owner ": ") == 1 && index($0, ", toolbar [") {
       toolbar = substr($0, index($0, ", toolbar ["))
@@ -324,7 +330,7 @@ case_demo() {
   # What Kelvira sent is what the script asked for, in the script's order. A call for a window
   # without its button is kept and only the latest goes out once the button is there; the shell's
   # message has the latest sent again.
-  sed -n "s/^SetTaskBarToolTip(0, '\(.*\)')$/\1/p" "$work/script.txt" >"$work/want.txt"
+  sed -n "s/^SetTaskBarToolTipW\?(0, '\(.*\)')$/\1/p" "$work/script.txt" >"$work/want.txt"
   sed -n 's/^SetThumbnailTooltip [^ ]* "\(.*\)"$/\1/p' "$work/operations.txt" | uniq >"$work/got.txt"
   expect_in_order "$work/want.txt" "$work/got.txt" "tooltips"
   sed -n 's/^SetTaskBarProgressState(0, \(.*\))$/\1/p' "$work/script.txt" |
@@ -332,9 +338,13 @@ case_demo() {
       -e 's/^TBPF_ERROR$/4/' -e 's/^TBPF_PAUSED$/8/' >"$work/want.txt"
   sed -n 's/^SetProgressState [^ ]* //p' "$work/operations.txt" | uniq >"$work/got.txt"
   expect_in_order "$work/want.txt" "$work/got.txt" "progress states"
-  sed -n 's/^SetTaskBarOverlayIcon(0, \(icon\|0\).*$/\1/p' "$work/script.txt" >"$work/want.txt"
-  sed -n 's/^SetOverlayIcon [^ ]* \(icon\|0\)[^ ]* null$/\1/p' "$work/operations.txt" | uniq >"$work/got.txt"
-  expect_in_order "$work/want.txt" "$work/got.txt" "overlay icons"
+  # An icon or none, with its description. The host hands an empty String over as a null
+  # pointer; the 8-bit form gives no description.
+  sed -n -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\)[^,]*, '')$/\1 null/p" \
+    -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\)[^,]*, '\(.\+\)')$/\1 \"\2\"/p" \
+    -e 's/^SetTaskBarOverlayIcon(0, \(icon\|0\).*$/\1 null/p' "$work/script.txt" >"$work/want.txt"
+  sed -n 's/^SetOverlayIcon [^ ]* \(icon\|0\)[^ ]* \(.*\)$/\1 \2/p' "$work/operations.txt" | uniq >"$work/got.txt"
+  expect_in_order "$work/want.txt" "$work/got.txt" "overlay icons and descriptions"
   [ "$(grep '^SetProgressValue ' "$work/operations.txt" | tail -n 1)" = "SetProgressValue $owner 100 100" ] ||
     fail "the last progress value sent was not 100 of 100"
 
@@ -369,8 +379,8 @@ case_restart() {
   asked=$(script_asked "$work/recorded.txt")
   [ -n "$after" ] || fail "$owner did not take the shell's message after the restart"
   [ "$after" = "$asked" ] || fail "after the restart the button shows $after; the script asked for $asked"
-  echo "$after" | grep -q -E "^- Shows $owner: button, progress [a-z]+ [0-9]+/100, tip \"[^\"]+\", overlay icon[^,]*, toolbar \[\{0 .*\}\]$" ||
-    fail "the button does not show progress, tooltip, overlay and toolbar after the restart"
+  echo "$after" | grep -q -E "^- Shows $owner: button, progress [a-z]+ [0-9]+/100, tip \"[^\"]+\", overlay icon[^ ]* \"[^\"]+\", toolbar \[\{0 .*\}\]$" ||
+    fail "the button does not show progress, tooltip, overlay with its description and toolbar after the restart"
   # The new taskbar has an object of its own, made by Kelvira.dll after the restart.
   sed -n '/^- Restart$/,$p' "$work/recorded.txt" | grep -q '^Kelvira\.dll HrInit$' ||
     fail "Kelvira.dll made no fresh taskbar-list object after the restart"
@@ -407,6 +417,33 @@ case_status() {
   expect_same "$work/expected.txt" "$work/calls.txt" "the recorded calls"
   expect_released "$work/recorded.txt"
   ok "Inno Setup $version: the status calls reached the taskbar list as expected"
+}
+
+# installers/Texts.iss: the script's own Greek and CJK texts, through the include file's W forms,
+# reach the owner's button as they were written, those kept while it had none as well as those
+# sent at once; the 8-bit forms beside them carry texts of the code page. The include file's own
+# DeinitializeSetup gives the toolbar's window its procedure back.
+case_texts() {
+  version=$1 owner=$2
+  fresh_work "texts-$version"
+  script="$here/installers/Texts.iss"
+  # Without it the compilers up to 6.2 read the script in the code page.
+  [ "$(head -c 3 "$script" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "$script has lost its UTF-8 byte order mark"
+  compile "$script" Texts
+  install_recorded "$work/Texts.exe" recorded
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
+  [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
+  common_log_checks "$work/recorded.log"
+  expect_no_failure "$work/recorded.txt"
+  expect_owner_only "$work/recorded.txt"
+  # The progress left out: the host drives it on its installing page, too.
+  button_life "$work/recorded.txt" | sed 's/, progress [^,]*//' >"$work/life.txt"
+  expect_same "$(life_expected texts)" "$work/life.txt" "the buttons' life"
+  grep -q "^- Window procedure of $owner outside every module\$" "$work/recorded.txt" ||
+    fail "the toolbar's window did not have its own procedure back when Kelvira.dll let go"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: Greek and CJK texts reached the button of $owner intact"
 }
 
 # The demo's toolbar with the shell's clicks: each click procedure runs in the host, in order,
@@ -448,12 +485,14 @@ case_fatal() {
   case "$operation" in
     SetProgressValue) export_name=SetTaskBarProgressValue ;;
     SetProgressState) export_name=SetTaskBarProgressState ;;
+    # StatusCalls.iss sets its first tooltip with the 8-bit form, its first overlay with the W
+    # form and a description.
     SetThumbnailTooltip) export_name=SetTaskBarToolTip ;;
-    SetOverlayIcon) export_name=SetTaskBarOverlayIcon ;;
+    SetOverlayIcon) export_name=SetTaskBarOverlayIconW ;;
     ThumbBarAddButtons) export_name=TaskBarUpdateButtons ;;
     # The update that the first click's procedure makes, inside the window procedure; the
     # hosts differ in how many updates come before it.
-    'ThumbBarUpdateButtons#'*) export_name=TaskBarButtonToolTip ;;
+    'ThumbBarUpdateButtons#'*) export_name=TaskBarButtonToolTipW ;;
     *) fail "no export calls $operation" ;;
   esac
   export_name=${4:-$export_name}
@@ -572,6 +611,7 @@ case "$command" in
   demo) case_demo "$@" ;;
   restart) case_restart "$@" ;;
   status) case_status "$@" ;;
+  texts) case_texts "$@" ;;
   clicks) case_clicks "$@" ;;
   fatal) case_fatal "$@" ;;
   load-failure) case_load_failure "$@" ;;

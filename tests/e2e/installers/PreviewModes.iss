@@ -16,9 +16,6 @@
   #define Mode "CopyPreview"
 #endif
 
-#include AddBackslash(SourcePath) + "..\..\..\demo\Kelvira.iss"
-#include AddBackslash(SourcePath) + "Pump.iss"
-
 [Setup]
 AppName=Kelvira Preview Modes
 AppVersion=1.0
@@ -29,10 +26,18 @@ Uninstallable=no
 OutputBaseFilename=PreviewModes
 Compression=none
 
+#include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
+#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Pump.iss"
+
 [Code]
 const
   SM_CYSCREEN = 1;
   SW_SHOWNA = 8;
+  GWL_EXSTYLE = -20;
+
+function GetWindowLong(Wnd: HWND; Index: Integer): LongInt;
+  external 'GetWindowLongW@user32.dll stdcall';
 
 function GetWindowRect(Wnd: HWND; var Rect: TRect): BOOL;
   external 'GetWindowRect@user32.dll stdcall';
@@ -51,35 +56,35 @@ var
   Rect: TRect;
 begin
   GetWindowRect(Wnd, Rect);
-  KelviraLog(Format('rect %s %d %d %d %d', [KelviraWndText(Wnd), Rect.Left, Rect.Top,
+  LogKelvira(Format('rect %s %d %d %d %d', [LogWndText(Wnd), Rect.Left, Rect.Top,
     Rect.Right - Rect.Left, Rect.Bottom - Rect.Top]));
 end;
 
 procedure LogExStyle(Wnd: HWND);
 begin
-  KelviraLog(Format('exstyle %s $%x', [KelviraWndText(Wnd), KelviraGetWindowLong(Wnd, GWL_EXSTYLE)]));
+  LogKelvira(Format('exstyle %s $%x', [LogWndText(Wnd), GetWindowLong(Wnd, GWL_EXSTYLE)]));
 end;
 
 procedure LogVisible(Wnd: HWND);
 begin
-  KelviraLog(Format('visible %s %s', [KelviraWndText(Wnd), KelviraBooleanText(IsWindowVisible(Wnd))]));
+  LogKelvira(Format('visible %s %s', [LogWndText(Wnd), LogBooleanText(IsWindowVisible(Wnd))]));
 end;
 
 function InitializeSetup: Boolean;
 begin
-  KelviraLogLoaded;
+  LogKelviraLoaded;
   Result := True;
 end;
 
 procedure InitializeWizard;
 var
   Rect: TRect;
-  Margins: TMargins;
+  Margins: TKelviraMargins;
   Wizard, App: HWND;
 begin
   Wizard := WizardForm.Handle;
   GetWindowRect(Wizard, Rect);
-  KelviraLog(Format('wizard %d x %d, screen height %d', [Rect.Right - Rect.Left,
+  LogKelvira(Format('wizard %d x %d, screen height %d', [Rect.Right - Rect.Left,
     Rect.Bottom - Rect.Top, GetSystemMetrics(SM_CYSCREEN)]));
 #if Mode == "CopyPreview"
   Preview := CreateCustomForm;
@@ -88,20 +93,20 @@ begin
   Margins.Top := 3;
   Margins.Bottom := 4;
   { The reductions apply only to the exact sizing, height first. }
-  KelviraCopyPreview(Preview.Handle, Wizard, False, False, 7, 9, Margins);
+  LoggedCopyPreview(Preview.Handle, Wizard, False, False, 7, 9, Margins);
   LogRect(Preview.Handle);
   LogVisible(Preview.Handle);
-  KelviraCopyPreview(Preview.Handle, Wizard, True, True, 7, 9, Margins);
+  LoggedCopyPreview(Preview.Handle, Wizard, True, True, 7, 9, Margins);
   LogRect(Preview.Handle);
   KelviraPump;
   LogRect(Preview.Handle);
 #elif Mode == "ThumbPreview"
   Preview := CreateCustomForm;
-  KelviraThumbPreview(Preview.Handle, Wizard, False);
+  LoggedThumbPreview(Preview.Handle, Wizard, False);
   LogRect(Preview.Handle);
   LogVisible(Preview.Handle);
   { With glass, a tick paints the preview once. }
-  KelviraThumbPreview(Preview.Handle, Wizard, True);
+  LoggedThumbPreview(Preview.Handle, Wizard, True);
   LogRect(Preview.Handle);
   KelviraPump;
   LogRect(Preview.Handle);
@@ -109,7 +114,7 @@ begin
   App := FindWindowByClassName('TApplication');
   LogExStyle(Wizard);
   LogVisible(App);
-  KelviraOwnButton(Wizard);
+  LoggedOwnButton(Wizard);
   LogExStyle(Wizard);
 #else
   #error Unknown Mode
@@ -130,7 +135,7 @@ procedure DeinitializeSetup;
 var
   App: HWND;
 begin
-  KelviraDestroy;
+  LoggedDestroy;
 #if Mode == "OwnButton"
   { After the teardown nothing hides the application window again. }
   App := FindWindowByClassName('TApplication');

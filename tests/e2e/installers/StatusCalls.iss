@@ -9,9 +9,6 @@
 ; button of its own on every host (WS_EX_APPWINDOW before it is shown, as Inno Setup 6.4 gives
 ; it), so that the calls for it have a button to reach.
 
-#include AddBackslash(SourcePath) + "..\..\..\demo\Kelvira.iss"
-#include AddBackslash(SourcePath) + "Pump.iss"
-
 [Setup]
 AppName=Kelvira Status Calls
 AppVersion=1.0
@@ -22,16 +19,23 @@ Uninstallable=no
 OutputBaseFilename=StatusCalls
 Compression=none
 
+#include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
+#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Pump.iss"
+
 [Code]
 const
+  GWL_EXSTYLE = -20;
   WS_EX_APPWINDOW = $40000;
 
+function GetWindowLong(Wnd: HWND; Index: Integer): LongInt;
+  external 'GetWindowLongW@user32.dll stdcall';
 function SetWindowLong(Wnd: HWND; Index: Integer; NewLong: LongInt): LongInt;
   external 'SetWindowLongW@user32.dll stdcall';
 
 function InitializeSetup: Boolean;
 begin
-  KelviraLogLoaded;
+  LogKelviraLoaded;
   Result := True;
 end;
 
@@ -40,7 +44,7 @@ var
   Wizard: HWND;
 begin
   Wizard := WizardForm.Handle;
-  SetWindowLong(Wizard, GWL_EXSTYLE, KelviraGetWindowLong(Wizard, GWL_EXSTYLE) or WS_EX_APPWINDOW);
+  SetWindowLong(Wizard, GWL_EXSTYLE, GetWindowLong(Wizard, GWL_EXSTYLE) or WS_EX_APPWINDOW);
 end;
 
 procedure CallEveryExport;
@@ -48,30 +52,36 @@ var
   Wizard: HWND;
 begin
   Wizard := WizardForm.Handle;
-  { "Gruesse, 1/2 euro - fertig" with u-umlaut, sharp s, one-half sign, euro sign and em dash;
-    the last two are where Windows-1252 parts from Latin-1. Then the empty text. }
-  KelviraSetToolTip(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
-  KelviraSetToolTip(0, '');
+  { The 8-bit form, in the system's code page (1252 under Wine): "Gruesse, 1/2 euro - fertig"
+    with u-umlaut, sharp s, one-half sign, euro sign and em dash; the last two are where
+    Windows-1252 parts from Latin-1. Then the empty text, and both again in the W form. }
+  LoggedSetToolTipA(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
+  LoggedSetToolTipA(0, '');
+  LoggedSetToolTip(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
+  LoggedSetToolTip(0, '');
 
-  KelviraSetProgressValue(0, 10);
-  KelviraSetProgressState(0, TBPF_INDETERMINATE);
+  LoggedSetProgressValue(0, 10);
+  LoggedSetProgressState(0, TBPF_INDETERMINATE);
   { Held back while no bar is shown; the last one goes out with the next state that shows one. }
-  KelviraSetProgressValue(0, 20);
-  KelviraSetProgressValue(0, 30);
-  KelviraSetProgressState(0, TBPF_PAUSED);
+  LoggedSetProgressValue(0, 20);
+  LoggedSetProgressValue(0, 30);
+  LoggedSetProgressState(0, TBPF_PAUSED);
 
   { Passed on as they are: no clamping, and -1 widened with its sign. }
-  KelviraSetProgressValue(Wizard, 150);
-  KelviraSetProgressValue(Wizard, -1);
+  LoggedSetProgressValue(Wizard, 150);
+  LoggedSetProgressValue(Wizard, -1);
 
-  KelviraSetProgressState(Wizard, TBPF_NOPROGRESS);
-  KelviraSetProgressValue(Wizard, 40);
+  LoggedSetProgressState(Wizard, TBPF_NOPROGRESS);
+  LoggedSetProgressValue(Wizard, 40);
   { A number that names no state is passed on; it lifts the hold without sending the value. }
-  KelviraSetProgressState(Wizard, 3);
-  KelviraSetProgressValue(Wizard, 45);
+  LoggedSetProgressState(Wizard, 3);
+  LoggedSetProgressValue(Wizard, 45);
 
-  KelviraSetOverlayIcon(0, KelviraLoadIcon(0, IDI_INFORMATION));
-  KelviraSetOverlayIcon(Wizard, 0);
+  { The W form with a description, then none; the 8-bit form has no description to give. }
+  LoggedSetOverlayIcon(0, SystemIcon(IDI_INFORMATION), 'Hinweis '#$2014' fertig');
+  LoggedSetOverlayIcon(Wizard, 0, '');
+  LoggedSetOverlayIconA(0, SystemIcon(IDI_WARNING));
+  LoggedSetOverlayIconA(Wizard, 0);
 end;
 
 procedure CurPageChanged(CurPageID: Integer);
@@ -85,20 +95,21 @@ end;
 procedure CurStepChanged(CurStep: TSetupStep);
 begin
   case CurStep of
-    ssInstall: KelviraSetProgressState(0, TBPF_ERROR);
+    ssInstall: LoggedSetProgressState(0, TBPF_ERROR);
     ssPostInstall:
       begin
-        KelviraSetProgressState(0, TBPF_NORMAL);
-        KelviraDestroy;
-        KelviraDestroy;
+        LoggedSetProgressState(0, TBPF_NORMAL);
+        LoggedDestroy;
+        LoggedDestroy;
         { TaskBarDestroy leaves the status exports working. }
-        KelviraSetToolTip(0, 'after TaskBarDestroy');
+        LoggedSetToolTip(0, 'after TaskBarDestroy');
       end;
   end;
 end;
 
 procedure DeinitializeSetup;
 begin
-  { The last call watched the window again. }
-  KelviraDestroy;
+  { The last call watched the window again. The include file's own handler, which runs before
+    this one, takes the watcher out; the logged call is the third that e2e.sh counts. }
+  LoggedDestroy;
 end;
