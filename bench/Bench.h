@@ -1,4 +1,4 @@
-// What the benchmark's parts share: the library under test, the window that owns the taskbar
+// What the benchmark's pieces share: the library under test, the window that owns the taskbar
 // button, the floor's own taskbar-list object and the texts.
 #pragma once
 

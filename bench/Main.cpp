@@ -120,7 +120,7 @@ void LoadRow(const wchar_t* baselinePath) {
 // cheapest export's floor (TaskBarButtonIcon's: the version and one update of the toolbar), and
 // the load's lookups and creation, against a load and unload without them.
 void MandatedRows(const Exports& floor, const wchar_t* baselinePath, const wchar_t* emptyPath) {
-    PrintHeading("what the mandated calls cost", "part us", "whole us");
+    PrintHeading("what the mandated calls cost", "this us", "against us");
     PrintRow("GetVersionExW, of TaskBarButtonIcon's floor",
              Compare(
                  200,
