@@ -69,6 +69,7 @@ KELVIRA_EXPORT void WINAPI TaskBarV10(HWND PreviewWnd, HWND SourceWnd, DWORD Use
         // In window coordinates, so exactly the new outer rectangle. Once SetWindowRgn succeeded
         // the window owns the region and deletes it when it gets another; should it fail (a
         // preview handle that names no window), the region is still the library's to delete.
+        // NOLINTNEXTLINE(readability-suspicious-call-argument): from the origin, the size.
         const HRGN region = CreateRectRgn(0, 0, width, height);
         if (SetWindowRgn(CopyPreviewWnd, region, TRUE) == 0 && region != nullptr) {
             DeleteObject(region);

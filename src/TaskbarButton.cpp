@@ -24,6 +24,7 @@ decltype(&RemoveWindowSubclass) RemoveSubclass = nullptr;
 decltype(&DefSubclassProc) DefSubclass = nullptr;
 
 template <typename Function> Function ByOrdinal(WORD ordinal) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-cstyle-cast): the platform's macro, as it is.
     return FindFunction<Function>(CommonControls, MAKEINTRESOURCEA(ordinal));
 }
 
@@ -41,7 +42,7 @@ bool LoadSubclassFunctions() {
 // The shell gives a top-level window a button while it is shown, unless it is a tool window or
 // owned without WS_EX_APPWINDOW.
 bool HasButtonNow(HWND window) {
-    if (!IsWindowVisible(window) || (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0) {
+    if (IsWindowVisible(window) == FALSE || (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0) {
         return false;
     }
     const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
@@ -86,7 +87,7 @@ bool Watch(DrivenWindow& driven, DWORD_PTR slot) {
     if (ButtonCreatedMessage == 0) {
         ButtonCreatedMessage = RegisterWindowMessageW(WIDE("TaskbarButtonCreated"));
     }
-    if (!SetSubclass(driven.window, WatchButton, WatcherId, slot)) {
+    if (SetSubclass(driven.window, WatchButton, WatcherId, slot) == FALSE) {
         return false;
     }
     // An elevated installer hears the shell only through the window's filter.
@@ -128,7 +129,7 @@ DrivenWindow* Drive(HWND window) {
     driven.window = window;
     if (!Watch(driven, static_cast<DWORD_PTR>(free))) {
         driven = {};
-        return IsWindow(window) ? nullptr : Nowhere();
+        return IsWindow(window) != FALSE ? nullptr : Nowhere();
     }
     return &driven;
 }

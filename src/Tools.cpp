@@ -14,9 +14,8 @@ bool IsVistaOrLater() {
 }
 
 CLSID ClassIdFromText(const WCHAR* text) {
-    CLSID classId;
-    std::memset(&classId, 0, sizeof classId);
-    CLSIDFromString(const_cast<WCHAR*>(text), &classId);
+    CLSID classId = {};
+    CLSIDFromString(text, &classId);
     return classId;
 }
 

@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
-// UTF-16 literals: wchar_t is UTF-16 on Windows; under winsim WCHAR is char16_t.
+// UTF-16 literals: wchar_t is UTF-16 on Windows; under winsim WCHAR is char16_t. A prefix is
+// pasted to a literal, which only a macro can do.
+// NOLINTBEGIN(cppcoreguidelines-macro-usage)
 #ifdef _WIN32
 #define WIDE(text) L##text
 #else
 #define WIDE(text) u##text
 #endif
+// NOLINTEND(cppcoreguidelines-macro-usage)
 
 // The real DLL names its exports in its own export directory; the Linux build marks them visible.
 #ifdef _WIN32
