@@ -9,7 +9,8 @@ void ReadAnsiCodePage() {
 }
 
 bool IsVistaOrLater() {
-    OSVERSIONINFOW info;
+    // GetVersionExW fills it, and a failed call is taken for version 0.0 before anything is read.
+    OSVERSIONINFOW info; // NOLINT(cppcoreguidelines-pro-type-member-init)
     return AskVersion(info) && info.dwMajorVersion >= 6;
 }
 

@@ -32,7 +32,8 @@ inline bool AskVersion(OSVERSIONINFOW& info) {
     return GetVersionExW(&info) != FALSE;
 }
 inline bool IsWin7OrLater() {
-    OSVERSIONINFOW info;
+    // As in IsVistaOrLater: filled by GetVersionExW, read only when it succeeded.
+    OSVERSIONINFOW info; // NOLINT(cppcoreguidelines-pro-type-member-init)
     return AskVersion(info) &&
            ((info.dwMajorVersion == 6 && info.dwMinorVersion > 0) || info.dwMajorVersion > 6);
 }
@@ -124,6 +125,9 @@ class WideText {
 
     // Inline, as it is on every text export's path: one pass over a text that fits, the
     // conversion itself. Only one that did not is measured.
+    // The conversion fills the field, inline_ or the caller's.
+    // cppcheck-suppress uninitMemberVar
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
     __attribute__((always_inline)) WideText(const char* text, WCHAR* field, int units)
         : text_(field) {
         if (text == nullptr || *text == 0 ||
@@ -131,6 +135,7 @@ class WideText {
             Fallback(text, field, units);
         }
     }
+    // cppcheck-suppress uninitMemberVar
     explicit WideText(const char* text) : WideText(text, inline_, InlineUnits) {}
     __attribute__((always_inline)) ~WideText() {
         if (heap_ != nullptr) {
