@@ -15,6 +15,8 @@ constexpr WORD RemoveSubclassOrdinal = 412;
 constexpr WORD DefSubclassOrdinal = 413;
 
 DrivenWindow Driven[MaxDrivenWindows] = {};
+// TaskBarDestroy ran: no watcher is put into a window again.
+bool TornDown = false;
 // Written to and never read: the record of a window that is none.
 DrivenWindow NowhereRecord = {};
 UINT ButtonCreatedMessage = 0;
@@ -113,15 +115,18 @@ DrivenWindow* Drive(HWND window) {
     int free = -1;
     for (int slot = 0; slot < MaxDrivenWindows; ++slot) {
         if (Driven[slot].window == window) {
-            // Watched already, as on every call after the first: nothing to call.
+            // Watched already, as on every call after the first: nothing to call. After the
+            // teardown the record stands as it was, without a watcher again.
             DrivenWindow& driven = Driven[slot];
-            return driven.watched || Watch(driven, slot) ? &driven : nullptr;
+            return driven.watched || TornDown || Watch(driven, slot) ? &driven : nullptr;
         }
         if (free < 0 && Driven[slot].window == nullptr) {
             free = slot;
         }
     }
-    if (free < 0) {
+    // Nothing of the library goes into a window after the teardown: the host unloads it next,
+    // and a script's own DeinitializeSetup may still call in after the include file's teardown.
+    if (free < 0 || TornDown) {
         return nullptr;
     }
     DrivenWindow& driven = Driven[free];
@@ -135,6 +140,7 @@ DrivenWindow* Drive(HWND window) {
 }
 
 void StopWatching() {
+    TornDown = true;
     for (DrivenWindow& driven : Driven) {
         if (driven.watched) {
             RemoveSubclass(driven.window, WatchButton, WatcherId);

@@ -122,6 +122,13 @@ const Case Rows[] = {
          {OwnButton(Wnd::Wizard), Value(Wnd::Zero, 50), Show(Wnd::Wizard), Destroy()},
          {ProgressValue(Wnd::Wizard, 50)})
         .With(ClassicHost()),
+    // A script may call in after the teardown (its own DeinitializeSetup runs after the include
+    // file's): the calls go to the shell, and no watcher goes into any window again.
+    Case("NoWatcherAfterTheTeardown",
+         {Value(Wnd::Host, 1), Destroy(), Value(Wnd::Host, 2), Value(Wnd::Wizard, 3),
+          CheckProc(Wnd::Host), CheckProc(Wnd::Wizard)},
+         {ProgressValue(Wnd::Host, 1), ProgressValue(Wnd::Host, 2), ProgressValue(Wnd::Wizard, 3)},
+         {"proc Host own", "proc Wizard own"}),
     // After the teardown nothing of the library watches: a restart brings nothing back.
     Case("TeardownTakesEveryWatcherOut",
          {Value(Wnd::Wizard, 5), Tooltip(Wnd::Other, "o"), Add(1), Update(Wnd::Wizard), Destroy(),
