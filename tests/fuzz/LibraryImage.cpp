@@ -22,10 +22,11 @@ bool HoldsVariables(std::string_view name) {
            name.starts_with(".data.rel.local");
 }
 
-// Byte by byte and without the address sanitizer's checks: the library's globals lie between
-// poisoned red zones, which belong to the image all the same. Volatile, so that the loop does
-// not become a memcpy call, which the sanitizer intercepts and checks.
-__attribute__((no_sanitize("address"))) void
+// Without the address sanitizer's checks: the library's globals lie between poisoned red zones,
+// which belong to the image all the same. Volatile, so that the loop does not become a memcpy
+// call, which the sanitizer intercepts and checks; without the fuzzer's own instrumentation,
+// which would make the copy most of what a run costs.
+__attribute__((no_sanitize("address", "coverage"))) void
 CopyBytes(volatile unsigned char* to, const volatile unsigned char* from, size_t size) {
     for (size_t i = 0; i < size; ++i) {
         to[i] = from[i];

@@ -621,7 +621,7 @@ void MakeWindow(Input& in, const char16_t* className) {
     made.exStyle =
         ((shape & 0x40) != 0 ? WS_EX_TOOLWINDOW : 0) | ((shape & 0x80) != 0 ? WS_EX_APPWINDOW : 0);
     made.owner = (more & 1) != 0 && !Windows.empty() ? Windows[0].handle : nullptr;
-    const bool ownProcedure = (more >> 1 & 7) != 0;
+    const bool ownProcedure = (more & 0x06) != 0;
     made.proc = ownProcedure ? Own[n] : nullptr;
     TestWindow window;
     window.handle = winsim::AddWindow(made);

@@ -36,16 +36,16 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-FramedWindow::FramedWindow(const wchar_t* className, WNDPROC proc, const RECT& rect) {
+FramedWindow::FramedWindow(const wchar_t* className, WNDPROC proc, const RECT& rect, DWORD style) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = proc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = className;
     // A second registration of the same class fails harmlessly.
     RegisterClassW(&windowClass);
-    window_ = CreateWindowExW(0, className, L"Kelvira preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                              rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, className, L"Kelvira preview", style | WS_VISIBLE, rect.left,
+                              rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
     UpdateWindow(window_);
 }
 

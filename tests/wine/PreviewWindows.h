@@ -12,10 +12,12 @@ LRESULT CALLBACK SourceProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // Neither erases nor paints, so what the library copies into it stays.
 LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A framed top-level window of its own class, shown and painted, until the end of the scope.
+// A top-level window of its own class, shown and painted, until the end of the scope; framed
+// unless `style` says otherwise.
 class FramedWindow {
   public:
-    FramedWindow(const wchar_t* className, WNDPROC proc, const RECT& rect);
+    FramedWindow(const wchar_t* className, WNDPROC proc, const RECT& rect,
+                 DWORD style = WS_OVERLAPPEDWINDOW);
     ~FramedWindow() { DestroyWindow(window_); }
     FramedWindow(const FramedWindow&) = delete;
     FramedWindow& operator=(const FramedWindow&) = delete;

@@ -69,14 +69,18 @@ BOOL WINAPI SetWindowSubclass(HWND handle, SUBCLASSPROC proc, UINT_PTR id, DWORD
         Failing("SetWindowSubclass")) {
         return FALSE;
     }
-    Subclassed& state = Windows[handle];
+    // The subclassing data is the window's from the first subclass on; only then is the window's
+    // procedure replaced (the data is a window property in comctl32, kept as long as someone
+    // else's procedure may still call the one it put in place).
+    const auto [found, fresh] = Windows.try_emplace(handle);
+    Subclassed& state = found->second;
     for (Subclass& subclass : state.chain) {
         if (subclass.proc == proc && subclass.id == id) {
             subclass.data = data;
             return TRUE;
         }
     }
-    if (window->proc != SubclassMaster) {
+    if (fresh) {
         state.original = window->proc;
         window->proc = SubclassMaster;
     }
