@@ -4,6 +4,8 @@
 // The library's own heap use is the tick's process-wide allocations (counted through the
 // sanitizer's allocation hooks) less those of the same platform calls made here directly:
 // winsim's call log and pixel work allocate, and they are the same on both sides.
+#include "BareCopy.h"
+
 #include <winsim/winsim.h>
 
 #include <dwmapi.h>
@@ -42,13 +44,7 @@ void RunTick() {
 
 // The calls that the tick is to make, made here.
 void RunSameCalls() {
-    RECT client;
-    GetClientRect(Source, &client);
-    const HDC preview = GetDC(Preview);
-    const HDC source = GetDC(Source);
-    BitBlt(preview, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
-    ReleaseDC(Source, source);
-    ReleaseDC(Preview, preview);
+    BareCopy(Source, Preview);
     DwmExtendFrameIntoClientArea(Preview, &Margins);
 }
 

@@ -1,21 +1,20 @@
 [Code]
 { The demo's taskbar button status: tooltip, progress bar and overlay icon follow the wizard.
-  Needs Kelvira.iss; Demo.iss calls these procedures from its event functions. }
+  Needs KelviraLog.iss; Demo.iss calls these procedures from its event functions. Every call passes
+  window 0, the window that owns the installer's taskbar button on every host. }
 
 var
-  StatusWnd: HWND;
   StatusPercent: Integer;
 
+{ Everything is set up at once, before the wizard is shown: the wizard of Inno Setup 6.4 has no
+  button yet, and Kelvira puts all of it on the button as soon as there is one. }
 procedure StatusInitializeWizard;
 begin
-  StatusWnd := KelviraButtonWnd;
-  if StatusWnd = 0 then
-    KelviraLog('taskbar button owner: host application window (Wnd 0)')
-  else
-    KelviraLog('taskbar button owner: ' + KelviraWndText(StatusWnd));
-  KelviraSetToolTip(StatusWnd, 'Kelvira demo: ready to install');
-  KelviraSetOverlayIcon(StatusWnd, 0);
-  KelviraSetProgressState(StatusWnd, TBPF_NOPROGRESS);
+  LoggedSetToolTip(0, 'Kelvira demo: ready to install');
+  { Waiting for the user's go-ahead; the description is what a screen reader says of the icon. }
+  LoggedSetOverlayIcon(0, SystemIcon(IDI_QUESTION), 'Kelvira demo: waiting for you');
+  { Nothing to count before the installation starts. }
+  LoggedSetProgressState(0, TBPF_NOPROGRESS);
 end;
 
 procedure StatusStepChanged(CurStep: TSetupStep);
@@ -23,23 +22,23 @@ begin
   case CurStep of
     ssInstall:
       begin
-        KelviraSetToolTip(StatusWnd, 'Kelvira demo: installing');
-        KelviraSetOverlayIcon(StatusWnd, KelviraLoadIcon(0, IDI_INFORMATION));
+        LoggedSetToolTip(0, 'Kelvira demo: installing');
+        LoggedSetOverlayIcon(0, SystemIcon(IDI_INFORMATION), 'Kelvira demo: busy');
         { Until the first file arrives there is nothing to count. }
-        KelviraSetProgressState(StatusWnd, TBPF_INDETERMINATE);
+        LoggedSetProgressState(0, TBPF_INDETERMINATE);
         StatusPercent := -1;
       end;
     ssPostInstall:
       begin
-        KelviraSetProgressValue(StatusWnd, 100);
-        KelviraSetProgressState(StatusWnd, TBPF_PAUSED);
-        KelviraSetToolTip(StatusWnd, 'Kelvira demo: finishing');
+        LoggedSetProgressValue(0, 100);
+        LoggedSetProgressState(0, TBPF_PAUSED);
+        LoggedSetToolTip(0, 'Kelvira demo: finishing');
       end;
     ssDone:
       begin
-        KelviraSetProgressState(StatusWnd, TBPF_NOPROGRESS);
-        KelviraSetOverlayIcon(StatusWnd, 0);
-        KelviraSetToolTip(StatusWnd, 'Kelvira demo: done');
+        LoggedSetProgressState(0, TBPF_NOPROGRESS);
+        LoggedSetOverlayIcon(0, 0, '');
+        LoggedSetToolTip(0, 'Kelvira demo: done');
       end;
   end;
 end;
@@ -55,9 +54,9 @@ begin
     Exit;
   if StatusPercent < 0 then begin
     { The value is sent first, so the bar shows the right length as soon as it appears. }
-    KelviraSetProgressValue(StatusWnd, Percent);
-    KelviraSetProgressState(StatusWnd, TBPF_NORMAL);
+    LoggedSetProgressValue(0, Percent);
+    LoggedSetProgressState(0, TBPF_NORMAL);
   end else
-    KelviraSetProgressValue(StatusWnd, Percent);
+    LoggedSetProgressValue(0, Percent);
   StatusPercent := Percent;
 end;

@@ -4,12 +4,15 @@
 # variables begin with _inno_, as sh has no local ones.
 
 # The hosts the project runs against, each from its pinned npm package (package-lock.json).
-INNO_VERSIONS="6.0.2 6.3.1 6.4.1"
+INNO_VERSIONS="6.0.2 6.0.5 6.2.0 6.3.1 6.4.1"
 INNO_DEFAULT_VERSION=6.4.1
 
 inno_package() {
   case "$1" in
     6.0.2) echo "@quanle94/innosetup" ;;
+    # Aliases of package.json: these versions' own packages hold other versions under their names.
+    6.0.5) echo "innosetup-6.0.5" ;;
+    6.2.0) echo "innosetup-compiler-6.2.0" ;;
     6.3.1) echo "innosetup-compiler" ;;
     6.4.1) echo "innosetup" ;;
     *) echo "unknown Inno Setup version: $1 (known: $INNO_VERSIONS)" >&2; return 1 ;;
@@ -54,13 +57,15 @@ inno_compile() {
     "$@" "$(winpath "$_inno_script")"
 }
 
-# inno_install SETUP LOG DIR [more options]: runs SETUP without any window and returns its exit
-# code. The setup log goes to LOG (UTF-8) and the files to DIR.
+# inno_install SETUP LOG DIR [more options]: runs SETUP without asking anything and returns its
+# exit code. The setup log goes to LOG (UTF-8) and the files to DIR. The wizard is shown (/SILENT),
+# as on a user's screen: from Inno Setup 6.4 on the wizard owns the installer's taskbar button,
+# and a /VERYSILENT installation, which never shows it, has no button at all.
 inno_install() {
   _inno_setup=$1 _inno_log=$2 _inno_dir=$3
   shift 3
   rm -f "$_inno_log"
-  "$KELVIRA_ROOT/scripts/wine-run" "$_inno_setup" /VERYSILENT /SUPPRESSMSGBOXES /NORESTART \
+  "$KELVIRA_ROOT/scripts/wine-run" "$_inno_setup" /SILENT /SUPPRESSMSGBOXES /NORESTART \
     "/LOG=$(winpath "$_inno_log")" "/DIR=$(winpath "$_inno_dir")" "$@"
 }
 

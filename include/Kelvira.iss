@@ -17,7 +17,12 @@
 ; InitializeWizard), and again whenever the shell makes it anew.
 ;
 ; Texts: the W forms take a String as it is (UTF-16, any language); the forms without W take an
-; AnsiString in the system's code page, and are kept for older scripts.
+; AnsiString in the system's code page, and are kept for older scripts. A script with texts
+; outside ASCII in it must be saved as UTF-8 with a byte order mark: the compilers up to 6.2 read
+; one without it in the system's code page.
+;
+; Teardown: this file's DeinitializeSetup handler runs before the script's own. Kelvira calls
+; made there still reach the shell, but Kelvira no longer follows the taskbar button then.
 ;
 ; Every export does nothing on Windows before 7 (the preview modes: before Vista) and when the
 ; shell's taskbar object could not be made; none reports anything to the script. A call that the

@@ -8,9 +8,10 @@ static MARGINS CopyMargins = {};
 static HMODULE CopyDwmLib = nullptr;
 static decltype(&DwmExtendFrameIntoClientArea) CopyExtendFrame = nullptr;
 
-// The copy timer was set on CopySourceWnd and not stopped since, under this identifier.
+// The copy timer was set on CopySourceWnd and not stopped since, under CopyTimerId. Its 0 stands
+// for PreviewTimerId, a window's timer's identifier, as before any set-up and after a stop.
 static bool CopyTimerSet = false;
-static UINT_PTR CopyTimerId = PreviewTimerId;
+static UINT_PTR CopyTimerId = 0;
 
 namespace {
 
@@ -19,8 +20,8 @@ constexpr int PreviewLeft = -1000;
 // A thread timer's identifier is not named again once stopped: the window manager may give it to
 // another timer of the thread.
 void StopCopyTimer() {
-    KillTimer(CopySourceWnd, CopyTimerId);
-    CopyTimerId = PreviewTimerId;
+    KillTimer(CopySourceWnd, CopyTimerId != 0 ? CopyTimerId : PreviewTimerId);
+    CopyTimerId = 0;
     CopyTimerSet = false;
 }
 

@@ -16,6 +16,8 @@
     .section .edata, "dr"
     .p2align 2
 
+/* Global, for the link to name it as a root of what it keeps: nothing refers to the directory. */
+    .globl ExportDirectory
 ExportDirectory:
     .long 0                         /* Characteristics */
     .long 0                         /* TimeDateStamp */

@@ -20,7 +20,9 @@ using ClickProcedure = void(WINAPI*)(LONG index);
 constexpr LONG MaxButtons = 7;
 constexpr size_t TipUnits = 260;
 
-static LONG NextButtonIndex = 1;
+// The slots filled, 1 to ButtonCount; zero-filled like all the library's state, which keeps the
+// DLL without a data section of its own.
+static LONG ButtonCount = 0;
 static THUMBBUTTON ThumbButtons[MaxButtons] = {};
 static ClickProcedure ButtonCallbacks[MaxButtons] = {};
 static bool ButtonBackground[MaxButtons] = {};
@@ -158,8 +160,8 @@ HWND TargetWindow(HWND wnd) {
 }
 
 // After an Explorer restart the taskbar is a new one: a fresh object is made and initialised for
-// it, as programs that survive restarts do, and the one held is given back. Should either step
-// fail, the object held stays.
+// it, as programs that survive restarts do, held, and only then is the old one given back.
+// Should either step fail, the object held stays.
 void RenewTaskbarList() {
     CreatedReference created;
     CreateByClassId(ClassIdFromText(TaskbarListClassId), created.Receive());
@@ -167,11 +169,14 @@ void RenewTaskbarList() {
         FAILED(reinterpret_cast<ITaskbarList3*>(created.Get())->HrInit())) {
         return;
     }
-    ReleaseTaskbar();
+    IUnknown* const oldUnknown = TaskbarUnknown;
+    ITaskbarList3* const oldList = TaskbarList;
     TaskbarUnknown = created.Get();
     TaskbarUnknown->AddRef();
     TaskbarList = reinterpret_cast<ITaskbarList3*>(created.Get());
     TaskbarList->AddRef();
+    oldUnknown->Release();
+    oldList->Release();
 }
 
 // The platform's TBPFLAG has no fixed underlying type, so it holds the values of its flags'
@@ -280,12 +285,11 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
 
 namespace {
 
-// The tooltip and overlay exports past their gates; the texts are UTF-16 already.
-void ShowTooltip(HWND wnd, const WCHAR* tip) {
-    const HWND target = TargetWindow(wnd);
-    if (DrivenWindow* driven = Drive(target)) {
+// The tooltip exports past their gates, with the tip kept already: sent whole, or kept only
+// until the window has its button.
+void SendTooltip(HWND target, DrivenWindow* driven, const WCHAR* tip) {
+    if (driven != nullptr) {
         driven->tipSet = true;
-        CopyWideText(driven->tip, KeptTipUnits, tip);
         if (!driven->hasButton) {
             return;
         }
@@ -319,15 +323,29 @@ KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text) {
     if (!TaskbarUsable()) {
         return;
     }
-    const WideText tip(Text);
-    ShowTooltip(Wnd, tip.Text());
+    const HWND target = TargetWindow(Wnd);
+    DrivenWindow* driven = Drive(target);
+    if (driven == nullptr) {
+        const WideText tip(Text);
+        SendTooltip(target, nullptr, tip.Text());
+        return;
+    }
+    // Converted straight into the kept tip, so the conversion is the one pass over the text.
+    const WideText tip(Text, driven->tip, static_cast<int>(KeptTipUnits));
+    SendTooltip(target, driven, tip.Text());
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTipW(HWND Wnd, const WCHAR* Text) {
     if (!TaskbarUsable()) {
         return;
     }
-    ShowTooltip(Wnd, TextOrEmpty(Text));
+    const HWND target = TargetWindow(Wnd);
+    DrivenWindow* driven = Drive(target);
+    const WCHAR* tip = TextOrEmpty(Text);
+    if (driven != nullptr) {
+        CopyWideText(driven->tip, KeptTipUnits, tip);
+    }
+    SendTooltip(target, driven, tip);
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon) {
@@ -360,23 +378,28 @@ void StoreTip(LONG index, const WCHAR* tip) {
     CopyWideText(Record(index).szTip, TipUnits, tip);
 }
 
+// Converted straight into the record; a tip beyond it is cut there.
+void ConvertTip(LONG index, const char* tip) {
+    const WideText converted(tip, Record(index).szTip, static_cast<int>(TipUnits));
+}
+
 THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
     return static_cast<THUMBBUTTONFLAGS>((enabled ? THBF_ENABLED : THBF_DISABLED) |
                                          (background ? 0 : THBF_NOBACKGROUND));
 }
 
 void UpdateButtons(HWND window) {
-    CheckTaskbarResult(
-        TaskbarList->ThumbBarUpdateButtons(window, NextButtonIndex - 1, ThumbButtons));
+    CheckTaskbarResult(TaskbarList->ThumbBarUpdateButtons(window, ButtonCount, ThumbButtons));
 }
 
 // The shell takes a button's toolbar once and refuses another with E_INVALIDARG. A button may have
-// one already where the library cannot know it: a second "TaskbarButtonCreated" for one button
-// (shown, then Explorer restarted, before the message loop ran), or the library loaded again for
-// a window whose button kept the toolbar. That button takes the records as an update.
+// one already where the library cannot know it: a "TaskbarButtonCreated" still waiting when the
+// library first drove a visible window (as the application window's of hosts up to 6.3), a
+// second one for one button (shown, then Explorer restarted, before the message loop ran), or the
+// library loaded again for a window whose button kept the toolbar. That button takes the records
+// as an update.
 void AddButtons(HWND window) {
-    const HRESULT added =
-        TaskbarList->ThumbBarAddButtons(window, NextButtonIndex - 1, ThumbButtons);
+    const HRESULT added = TaskbarList->ThumbBarAddButtons(window, ButtonCount, ThumbButtons);
     if (added == E_INVALIDARG) {
         UpdateButtons(window);
         return;
@@ -428,7 +451,7 @@ void SubclassToolbarWindow() {
 
 // TaskBarAddButton past its gate and the table's end: fills the next slot but for its tip.
 LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
-    const LONG index = NextButtonIndex;
+    const LONG index = ButtonCount + 1;
     const bool background = LowByteSet(Background);
     ButtonCallbacks[index - 1] = reinterpret_cast<ClickProcedure>(ClickProc);
     ButtonBackground[index - 1] = background;
@@ -437,7 +460,7 @@ LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
     button.iId = static_cast<UINT>(index - 1);
     button.hIcon = Icon;
     button.dwFlags = ButtonFlags(true, background);
-    ++NextButtonIndex;
+    ButtonCount = index;
     return index;
 }
 
@@ -446,18 +469,17 @@ LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
                                             DWORD Background) {
     // 0 is never a slot index: the button was not added.
-    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
+    if (!TaskbarUsable() || ButtonCount == MaxButtons) {
         return 0;
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
-    const WideText tip(Tip);
-    StoreTip(index, tip.Text());
+    ConvertTip(index, Tip);
     return index;
 }
 
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButtonW(HICON Icon, const WCHAR* Tip, void* ClickProc,
                                              DWORD Background) {
-    if (!TaskbarUsable() || NextButtonIndex > MaxButtons) {
+    if (!TaskbarUsable() || ButtonCount == MaxButtons) {
         return 0;
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
@@ -477,8 +499,7 @@ KELVIRA_EXPORT void WINAPI TaskBarButtonToolTip(LONG Index, const char* Tip) {
     if (!TaskbarUsable() || !IsSlot(Index)) {
         return;
     }
-    const WideText tip(Tip);
-    StoreTip(Index, tip.Text());
+    ConvertTip(Index, Tip);
     SendButtons();
 }
 
@@ -557,7 +578,7 @@ void ShowAgain(DrivenWindow& driven, bool remade) {
 // goes on to the earlier procedure, whose result is the window's answer.
 LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     const auto command = static_cast<DWORD>(wParam);
-    if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && NextButtonIndex > 1) {
+    if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && ButtonCount > 0) {
         const LONG id = static_cast<LONG>(command & 0xFFFF);
         // A slot without a procedure (none given, or not filled yet) is no call: address 0
         // would crash on a message that any window can be sent.

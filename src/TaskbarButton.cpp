@@ -15,6 +15,8 @@ constexpr WORD RemoveSubclassOrdinal = 412;
 constexpr WORD DefSubclassOrdinal = 413;
 
 DrivenWindow Driven[MaxDrivenWindows] = {};
+// TaskBarDestroy ran: no watcher is put into a window again.
+bool TornDown = false;
 // Written to and never read: the record of a window that is none.
 DrivenWindow NowhereRecord = {};
 UINT ButtonCreatedMessage = 0;
@@ -61,7 +63,9 @@ LRESULT CALLBACK WatchButton(HWND window, UINT message, WPARAM wParam, LPARAM lP
                              DWORD_PTR slot) {
     DrivenWindow& driven = Driven[slot];
     // The message arrives after every show that made a button, and for every button again
-    // after an Explorer restart; a button the window already had was made anew.
+    // after an Explorer restart: a button the window had already was made anew, or, taken
+    // for there because the window was visible when first driven, had its message still
+    // waiting then.
     if (message == ButtonCreatedMessage) {
         const bool remade = driven.hasButton;
         driven.hasButton = true;
@@ -79,9 +83,6 @@ LRESULT CALLBACK WatchButton(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 bool Watch(DrivenWindow& driven, DWORD_PTR slot) {
-    if (driven.watched) {
-        return true;
-    }
     if (!LoadSubclassFunctions()) {
         return false;
     }
@@ -114,13 +115,18 @@ DrivenWindow* Drive(HWND window) {
     int free = -1;
     for (int slot = 0; slot < MaxDrivenWindows; ++slot) {
         if (Driven[slot].window == window) {
-            return Watch(Driven[slot], slot) ? &Driven[slot] : nullptr;
+            // Watched already, as on every call after the first: nothing to call. After the
+            // teardown the record stands as it was, without a watcher again.
+            DrivenWindow& driven = Driven[slot];
+            return driven.watched || TornDown || Watch(driven, slot) ? &driven : nullptr;
         }
         if (free < 0 && Driven[slot].window == nullptr) {
             free = slot;
         }
     }
-    if (free < 0) {
+    // Nothing of the library goes into a window after the teardown: the host unloads it next,
+    // and a script's own DeinitializeSetup may still call in after the include file's teardown.
+    if (free < 0 || TornDown) {
         return nullptr;
     }
     DrivenWindow& driven = Driven[free];
@@ -134,6 +140,7 @@ DrivenWindow* Drive(HWND window) {
 }
 
 void StopWatching() {
+    TornDown = true;
     for (DrivenWindow& driven : Driven) {
         if (driven.watched) {
             RemoveSubclass(driven.window, WatchButton, WatcherId);

@@ -21,9 +21,10 @@ static_assert(sizeof(void*) != 4 ||
                offsetof(DWM_THUMBNAIL_PROPERTIES, fVisible) == 37 &&
                offsetof(DWM_THUMBNAIL_PROPERTIES, fSourceClientAreaOnly) == 41));
 
-// A glass tick is set on ThumbSourceWnd, under this identifier, and has not run yet.
+// A glass tick is set on ThumbSourceWnd, under GlassTimerId, and has not run yet. The identifier
+// is read only then.
 static bool GlassTickPending = false;
-static UINT_PTR GlassTimerId = PreviewTimerId;
+static UINT_PTR GlassTimerId = 0;
 
 namespace {
 

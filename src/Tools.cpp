@@ -2,36 +2,16 @@
 
 #include <cstring>
 
-static UINT AnsiCodePage = 0;
+UINT AnsiCodePage = 0;
 
 void ReadAnsiCodePage() {
     AnsiCodePage = GetACP();
 }
 
-namespace {
-
-struct WindowsVersion {
-    DWORD major;
-    DWORD minor;
-};
-
-// Asked afresh on every call: a failed GetVersionExW leaves the zero-filled record, 0.0.
-WindowsVersion QueryVersion() {
-    OSVERSIONINFOW info = {};
-    info.dwOSVersionInfoSize = sizeof info;
-    GetVersionExW(&info);
-    return {info.dwMajorVersion, info.dwMinorVersion};
-}
-
-} // namespace
-
-bool IsWin7OrLater() {
-    const WindowsVersion version = QueryVersion();
-    return (version.major == 6 && version.minor > 0) || version.major > 6;
-}
-
 bool IsVistaOrLater() {
-    return QueryVersion().major >= 6;
+    // GetVersionExW fills it, and a failed call is taken for version 0.0 before anything is read.
+    OSVERSIONINFOW info; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    return AskVersion(info) && info.dwMajorVersion >= 6;
 }
 
 CLSID ClassIdFromText(const WCHAR* text) {
@@ -40,9 +20,13 @@ CLSID ClassIdFromText(const WCHAR* text) {
     return classId;
 }
 
+// IID_IUnknown's value. The name would link the system's uuid library's table of identifiers,
+// of which the library needs this one.
+constexpr IID UnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
 HRESULT CreateByClassId(const CLSID& classId, IUnknown** object) {
-    return CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                            IID_IUnknown, reinterpret_cast<void**>(object));
+    return CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, UnknownId,
+                            reinterpret_cast<void**>(object));
 }
 
 void AllowMessage(HWND window, UINT message) {
@@ -69,42 +53,44 @@ void ReleaseDwmapi(HMODULE& held) {
 }
 
 WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
-    size_t units = 0;
-    for (; units + 1 < capacity && source[units] != 0; ++units) {
-        destination[units] = source[units];
+    WCHAR* out = destination;
+    // Where the terminator goes at the latest.
+    const WCHAR* const last = source + capacity - 1;
+    // Two units a round, each one tested: the kept tips are copied on every call of their exports.
+    for (; last - source >= 2; source += 2, out += 2) {
+        if ((out[0] = source[0]) == 0 || (out[1] = source[1]) == 0) {
+            return destination;
+        }
     }
-    destination[units] = 0;
+    if (source != last && (*out = *source) != 0) {
+        ++out;
+    }
+    *out = 0;
     return destination;
 }
 
-// NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): the conversion fills inline_.
-WideText::WideText(const char* text) {
-    inline_[0] = 0;
-    if (text == nullptr || *text == 0) {
+void WideText::Fallback(const char* text, WCHAR* field, int units) {
+    field[0] = 0;
+    if (text == nullptr) {
         return;
     }
-    // No code page turns one byte into more than one UTF-16 unit, so the byte count, terminator
-    // included, is always room enough.
+    // No code page turns one byte into more than one UTF-16 unit, so a text of no more bytes,
+    // terminator included, than the field has units did fit: its conversion failed.
     const size_t bytes = std::strlen(text) + 1;
-    int capacity = InlineUnits;
-    if (bytes > static_cast<size_t>(InlineUnits)) {
-        if (bytes > 0x7FFFFFFF) {
-            return;
-        }
-        heap_ = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, bytes * sizeof(WCHAR)));
-        if (heap_ == nullptr) {
-            return;
-        }
-        text_ = heap_;
-        capacity = static_cast<int>(bytes);
+    if (bytes <= static_cast<size_t>(units) || bytes > 0x7FFFFFFF) {
+        return;
     }
-    if (MultiByteToWideChar(AnsiCodePage, 0, text, -1, text_, capacity) == 0) {
-        text_[0] = 0;
+    heap_ = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, bytes * sizeof(WCHAR)));
+    if (heap_ == nullptr) {
+        return;
     }
+    if (MultiByteToWideChar(AnsiCodePage, 0, text, -1, heap_, static_cast<int>(bytes)) == 0) {
+        heap_[0] = 0;
+    }
+    text_ = heap_;
+    CopyWideText(field, static_cast<size_t>(units), heap_);
 }
 
-WideText::~WideText() {
-    if (heap_ != nullptr) {
-        HeapFree(GetProcessHeap(), 0, heap_);
-    }
+void WideText::FreeHeapCopy() {
+    HeapFree(GetProcessHeap(), 0, heap_);
 }

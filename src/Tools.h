@@ -23,8 +23,20 @@
 
 // Keeps the ANSI code page as GetACP reports it now, at load, for every later conversion.
 void ReadAnsiCodePage();
+extern UINT AnsiCodePage;
 
-bool IsWin7OrLater();
+// The version gates, the version asked afresh on every call; a failed GetVersionExW stands for
+// version 0.0. Inline, as the Windows 7 gate is on every status and toolbar export's path.
+inline bool AskVersion(OSVERSIONINFOW& info) {
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionExW(&info) != FALSE;
+}
+inline bool IsWin7OrLater() {
+    // As in IsVistaOrLater: filled by GetVersionExW, read only when it succeeded.
+    OSVERSIONINFOW info; // NOLINT(cppcoreguidelines-pro-type-member-init)
+    return AskVersion(info) &&
+           ((info.dwMajorVersion == 6 && info.dwMinorVersion > 0) || info.dwMajorVersion > 6);
+}
 bool IsVistaOrLater();
 
 CLSID ClassIdFromText(const WCHAR* text);
@@ -102,22 +114,45 @@ class WindowContext {
 void HoldDwmapi(HMODULE& held);
 void ReleaseDwmapi(HMODULE& held);
 
-// An 8-bit text argument converted to UTF-16 for the length of one call. A null address is
-// empty text, and the result is never a null pointer. Texts of fewer than InlineUnits bytes
-// are converted on the stack.
+// An 8-bit text argument converted to UTF-16 for the length of one call, straight into a field
+// of `units` units, which ends up holding the text cut after units - 1 of them. Text() is the
+// whole text: the field's, or for a text that does not fit there a copy on the heap. A null
+// address is empty text, and Text() is never a null pointer. Without a field of the caller's,
+// texts are converted into one of InlineUnits units on the stack.
 class WideText {
   public:
     static constexpr int InlineUnits = 260;
 
-    explicit WideText(const char* text);
-    ~WideText();
+    // Inline, as it is on every text export's path: one pass over a text that fits, the
+    // conversion itself. Only one that did not is measured.
+    // The conversion fills the field, inline_ or the caller's.
+    // cppcheck-suppress uninitMemberVar
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
+    __attribute__((always_inline)) WideText(const char* text, WCHAR* field, int units)
+        : text_(field) {
+        if (text == nullptr || *text == 0 ||
+            MultiByteToWideChar(AnsiCodePage, 0, text, -1, field, units) == 0) {
+            Fallback(text, field, units);
+        }
+    }
+    // cppcheck-suppress uninitMemberVar
+    explicit WideText(const char* text) : WideText(text, inline_, InlineUnits) {}
+    __attribute__((always_inline)) ~WideText() {
+        if (heap_ != nullptr) {
+            FreeHeapCopy();
+        }
+    }
     WideText(const WideText&) = delete;
     WideText& operator=(const WideText&) = delete;
 
     const WCHAR* Text() const { return text_; }
 
   private:
+    // Empty text, a failed conversion, or one on the heap for a text longer than the field.
+    void Fallback(const char* text, WCHAR* field, int units);
+    void FreeHeapCopy();
+
     WCHAR inline_[InlineUnits];
     WCHAR* heap_ = nullptr;
-    WCHAR* text_ = inline_;
+    const WCHAR* text_;
 };

@@ -71,6 +71,19 @@ const Case Rows[] = {
         .Showing(
             {Shows(Wnd::Host, "button, overlay IconA \"\u0413\u043E\u0442\u043E\u0432\u043E\""),
              Shows(Wnd::Wizard, "button"), Shows(Wnd::Other, "button")}),
+    // The application window was shown again at the host's start, and its message waits while
+    // the script sets up: the button that is there takes the toolbar once, then updates.
+    Case("MessageWaitingAtTheFirstCallAddsTheToolbarOnce",
+         {Update(Wnd::Zero), Value(Wnd::Zero, 10)},
+         {AddButtons(Wnd::Host, {}), RenewedTaskbarList(), AddButtons(Wnd::Host, {}),
+          UpdateButtons(Wnd::Host, {}), ProgressValue(Wnd::Host, 10)})
+        .With([] {
+            Setup setup;
+            setup.host.messageWaiting = true;
+            return setup;
+        }())
+        .Showing({Shows(Wnd::Host, "button, progress normal 10/100, toolbar []"),
+                  Shows(Wnd::Wizard, "button"), Shows(Wnd::Other, "button")}),
     // An elevated installer hears the shell only through its windows' filters, which Kelvira
     // opens for the message and for the toolbar's clicks.
     Case("ElevatedInstallerHearsTheShell",
@@ -109,6 +122,13 @@ const Case Rows[] = {
          {OwnButton(Wnd::Wizard), Value(Wnd::Zero, 50), Show(Wnd::Wizard), Destroy()},
          {ProgressValue(Wnd::Wizard, 50)})
         .With(ClassicHost()),
+    // A script may call in after the teardown (its own DeinitializeSetup runs after the include
+    // file's): the calls go to the shell, and no watcher goes into any window again.
+    Case("NoWatcherAfterTheTeardown",
+         {Value(Wnd::Host, 1), Destroy(), Value(Wnd::Host, 2), Value(Wnd::Wizard, 3),
+          CheckProc(Wnd::Host), CheckProc(Wnd::Wizard)},
+         {ProgressValue(Wnd::Host, 1), ProgressValue(Wnd::Host, 2), ProgressValue(Wnd::Wizard, 3)},
+         {"proc Host own", "proc Wizard own"}),
     // After the teardown nothing of the library watches: a restart brings nothing back.
     Case("TeardownTakesEveryWatcherOut",
          {Value(Wnd::Wizard, 5), Tooltip(Wnd::Other, "o"), Add(1), Update(Wnd::Wizard), Destroy(),

@@ -215,6 +215,9 @@ struct Shape {
     bool toolWindow = false;
     bool ownedByHost = false; // owned by the Host window
     bool appWindow = false;   // WS_EX_APPWINDOW
+    // Shown right before the load: its "TaskbarButtonCreated" is still waiting when the script
+    // first drives it, as the application window's of Inno Setup up to 6.3.
+    bool messageWaiting = false;
 };
 
 struct Setup {

@@ -2,18 +2,28 @@
 # End-to-end cases: real Inno Setup installers that load Kelvira.dll, compiled and run under Wine.
 #
 #   e2e.sh prepare                      npm packages, and the two Wine prefixes
-#   e2e.sh demo VERSION OWNER           the demo installer, silent, with Wine's own taskbar list
-#                                       and again with the recording one; OWNER is the class of
-#                                       the window that owns the taskbar button in that host
-#   e2e.sh status VERSION               fixed status calls, compared with what was recorded
+#   e2e.sh demo VERSION OWNER [OPTION]  the demo installer with Wine's own taskbar list, and again
+#                                       with the recording one; OWNER is the class of the window
+#                                       that owns the taskbar button in that host
+#   e2e.sh restart VERSION OWNER CALL [OPTION]
+#                                       installers/ShellRestart.iss (the demo): Explorer restarts
+#                                       after CALL ("<module>!<operation>#<n>") on the installing
+#                                       page, and everything comes back on the button
+#   e2e.sh status VERSION OWNER         fixed status calls, compared with what was recorded
+#   e2e.sh texts VERSION OWNER          installers/Texts.iss: Greek and CJK texts of the script on
+#                                       the button, through the include file
 #   e2e.sh clicks VERSION OWNER         the demo installer, with the recorder clicking the demo's
 #                                       toolbar buttons as the shell does
-#   e2e.sh fatal VERSION OPERATION [OWNER]
+#   e2e.sh fatal VERSION OPERATION OWNER
 #                                       the recorder fails OPERATION (OPERATION#N: only its N-th
 #                                       call): exit code 229 and the report
 #   e2e.sh load-failure VERSION         the recorder fails HrInit: the host's load of the DLL fails
 #   e2e.sh preview VERSION MODE         installers/PreviewModes.iss in MODE (CopyPreview, OwnButton,
 #                                       ThumbPreview): where the windows are, and a clean end
+#
+# OPTION: refuse (the recorder refuses calls for a window without a button, instead of dropping
+# them) or elevated (the process runs elevated: the shell's messages pass the windows' filters).
+# Every installer runs with its wizard shown (/SILENT), as a user sees it.
 #
 # Environment (set by CMakeLists.txt): KELVIRA_ROOT, E2E_WORK (a folder of the build),
 # KELVIRA_DLL and RECORDER_DLL (the built DLLs).
@@ -29,11 +39,14 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 plain_prefix="$E2E_WORK/wineprefix"
 recorder_prefix="$E2E_WORK/recorder-wineprefix"
-unset KELVIRA_TASKBAR_FAIL KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_CLICKS
+unset KELVIRA_TASKBAR_FAIL KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_CLICKS KELVIRA_TASKBAR_NOBUTTON \
+  KELVIRA_TASKBAR_RESTART KELVIRA_TASKBAR_ELEVATED
 # The button ids the recorder clicks in the demo, for expected/toolbar-*.txt: say hello, lock,
 # unlock, say hello.
 demo_clicks="0 1 2 0"
-clicks=
+# What install_recorded has the recorder do besides recording: click ($clicks), restart the
+# shell after a call ($restart), answer calls without a button (drop or refuse), run elevated.
+clicks= restart= nobutton=drop elevated=
 
 shown=
 fail() {
@@ -47,7 +60,7 @@ fail() {
 }
 ok() { echo "ok: $*"; }
 
-# What the script logged through demo/Kelvira.iss, without time stamps.
+# What the script logged through demo/KelviraLog.iss, without time stamps.
 script_lines() { tr -d '\r' <"$1" | sed -n 's/^.*   Kelvira: //p'; }
 
 # What Kelvira.dll asked of the recording object, and the fatal report it showed. The report's
@@ -69,7 +82,7 @@ toolbar_records() {
 
 # The script's toolbar calls and clicks.
 toolbar_script_lines() {
-  script_lines "$1" | grep -E '^(TaskBarAddButton|TaskBarUpdateButtons|TaskBarButton[A-Za-z]*)\(|^click ' || true
+  script_lines "$1" | grep -E '^(TaskBarAddButtonW?|TaskBarUpdateButtons|TaskBarButton[A-Za-z]*)\(|^click ' || true
 }
 
 # expect_sequence LINES PATTERNS: every line matches the next extended regular expression of the
@@ -103,19 +116,31 @@ expect_same() { # EXPECTED ACTUAL WHAT
   diff -u "$1" "$2" >&2 || fail "$3 differ from $1"
 }
 
-# expected_log PATTERNS: PATTERNS with the owner of the taskbar button filled in as the script
-# logs it: window 0 where the host's application window owns it.
-expected_log() {
-  if [ "$owner" = TApplication ]; then
-    _wnd=0 _owner_text='host application window \\(Wnd 0\\)'
-  else
-    _wnd=$owner _owner_text=$owner
-  fi
-  sed -e "s/@WND@/$_wnd/g" -e "s/@OWNER@/$_owner_text/g" "$1"
-}
-
 # expected_records RECORDS: an expected record with the owner's class filled in.
 expected_records() { sed "s/@OWNER@/$owner/g" "$1"; }
+
+# life_expected KIND [OPTION]: the expected file of a buttons' life: expected/KIND-life-OWNER.txt,
+# or its -OPTION variant where the option changes the life (an elevated process's filter keeps out
+# the shell's messages to a window before Kelvira lets them through).
+life_expected() {
+  _file="$here/expected/$1-life-$owner${2:+-$2}.txt"
+  [ -f "$_file" ] || _file="$here/expected/$1-life-$owner.txt"
+  echo "$_file"
+}
+
+# options [OPTION]: the case's option, as the recorder is to run.
+options() {
+  case "${1:-}" in
+    '') ;;
+    drop) ;;
+    refuse) nobutton=refuse ;;
+    elevated) elevated=1 ;;
+    *) fail "unknown option $1" ;;
+  esac
+}
+
+# The option, as a work folder's name has it.
+option_name() { echo "${1:-drop}"; }
 
 expect_destroy_at_deinit() { # LOG
   tr -d '\r' <"$1" | sed -n '/Deinitializing Setup\./,$p' | grep -q 'Kelvira: TaskBarDestroy$' ||
@@ -154,17 +179,18 @@ install_plain() {
 }
 
 # install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt;
-# FAILING is an operation of Kelvira.dll's that the recorder is to fail, $clicks the button ids
-# it is to click.
+# FAILING is an operation of Kelvira.dll's that the recorder is to fail.
 install_recorded() {
   rm -f "$work/$2.txt"
   rc=0
   (
     export KELVIRA_WINEPREFIX="$recorder_prefix"
-    KELVIRA_TASKBAR_LOG="$(winpath "$work/$2.txt")"
-    export KELVIRA_TASKBAR_LOG
+    KELVIRA_TASKBAR_LOG="$(winpath "$work/$2.txt")" KELVIRA_TASKBAR_NOBUTTON=$nobutton
+    export KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_NOBUTTON
     if [ -n "${3:-}" ]; then export KELVIRA_TASKBAR_FAIL="Kelvira.dll!$3"; fi
     if [ -n "$clicks" ]; then export KELVIRA_TASKBAR_CLICKS="$clicks"; fi
+    if [ -n "$restart" ]; then export KELVIRA_TASKBAR_RESTART="$restart"; fi
+    if [ -n "$elevated" ]; then export KELVIRA_TASKBAR_ELEVATED=1; fi
     inno_install "$1" "$work/$2.log" "$work/$2-app"
   ) >"$work/$2.out" 2>&1 || rc=$?
   touch "$work/$2.txt"
@@ -185,6 +211,70 @@ expect_released() { # RECORD
     fail "Kelvira.dll did not give back its last reference to the taskbar-list object"
 }
 
+# The shell's side of a record: buttons made and gone, the shell's message taken, what the
+# buttons showed then, at the restart and before they went, and messages an elevated process's
+# filter kept out. Not what they showed when an object went: when Kelvira gives back an object
+# is its own affair.
+button_life() {
+  awk '/^- Destroyed$/ { gone = 1; next }
+    gone && /^- Shows / { next }
+    { gone = 0 }
+    /^- (Button|Delivered|Shows|Restart$|Filter)/' "$1"
+}
+
+# What the script had last asked of OWNER's button when the shell restarted, as a "- Shows" line:
+# Kelvira's last calls for it (every one was made, the button being there), and the toolbar as the
+# button showed it up to the restart. The host's own progress calls may have changed the button
+# since; Kelvira puts back the script's.
+script_asked() { # RECORD
+  awk -v owner="$owner" '
+    BEGIN { name[1] = "indeterminate"; name[2] = "normal"; name[4] = "error"; name[8] = "paused" }
+    lost && !/^- Shows / { exit }
+    /^- Restart$/ { lost = 1 }
+    !lost && $1 == "Kelvira.dll" && $3 == owner {
+      if ($2 == "SetProgressValue") value = $4 "/" $5
+      else if ($2 == "SetProgressState") state = $4
+      else if ($2 == "SetThumbnailTooltip") tip = ", tip " substr($0, index($0, "\""))
+      else if ($2 == "SetOverlayIcon") {
+        # The description, quoted, unless it was null; the button shows either when there is one.
+        quote = index($0, "\"")
+        overlay = $4 == "0" && !quote ? "" : ", overlay " $4 (quote ? " " substr($0, quote) : "")
+      }
+    }
+    lost && index($0, "- Shows " owner ": ") == 1 && index($0, ", toolbar [") {
+      toolbar = substr($0, index($0, ", toolbar ["))
+    }
+    END {
+      if (state == 1) progress = ", progress indeterminate"
+      else if (name[state] != "") progress = ", progress " name[state] " " value
+      print "- Shows " owner ": button" progress tip overlay toolbar
+    }' "$1"
+}
+
+# expect_in_order WANT GOT WHAT: every line of GOT is a line of WANT, in WANT's order; WANT's lines
+# may be left out.
+expect_in_order() {
+  awk 'BEGIN { i = 0 } NR == FNR { want[n++] = $0; next }
+    { while (i < n && want[i] != $0) i++
+      if (i == n) { printf "not asked for, or not in order: %s\n", $0; exit 1 } }' "$1" "$2" >&2 ||
+    fail "$3 were not sent as the script asked for them"
+}
+
+# A run that went through without a report, and without a call of Kelvira.dll's for a window
+# that had no button (refused with E_NOTIMPL where the shell refuses them).
+expect_no_failure() { # RECORD
+  failed=$(grep -E '^Kelvira\.dll .* = 0x80004001$|^MessageBox ' "$1" || true)
+  [ -z "$failed" ] || fail "a call for a window without a button, or a report: $failed"
+}
+
+# Kelvira.dll's calls went to the window that owns the taskbar button, and to no other.
+expect_owner_only() { # RECORD
+  kelvira_operations "$1" >"$work/operations.txt"
+  [ -s "$work/operations.txt" ] || fail "no call of Kelvira.dll reached the taskbar-list object"
+  others=$(awk -v owner="$owner" '$2 != owner' "$work/operations.txt")
+  [ -z "$others" ] || fail "calls for other windows than $owner: $others"
+}
+
 case_prepare() {
   inno_ensure
   for version in $INNO_VERSIONS; do
@@ -203,70 +293,157 @@ case_prepare() {
 
 case_demo() {
   version=$1 owner=$2
-  fresh_work "demo-$version"
+  options "${3:-}"
+  fresh_work "demo-$(option_name "${3:-}")-$version"
   compile "$KELVIRA_ROOT/demo/Demo.iss" KelviraDemo
   setup="$work/KelviraDemo.exe"
 
-  # Wine's own taskbar list: every call must succeed.
-  install_plain "$setup" setup
-  log="$work/setup.log"
-  shown="$work/setup.out $log"
-  [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc"
-  [ -f "$work/setup-app/ReadMe.txt" ] || fail "the demo installed no ReadMe.txt"
-  common_log_checks "$log"
-  expected_log "$here/expected/demo-log.txt" >"$work/expected-log.txt"
-  script_lines "$log" >"$work/script.txt"
-  shown="$work/script.txt"
-  expect_sequence "$work/script.txt" "$work/expected-log.txt" >&2 ||
-    fail "the demo's Kelvira calls are not those of $here/expected/demo-log.txt"
-  expect_destroy_at_deinit "$log"
-  ok "Inno Setup $version: the demo installed with Wine's taskbar list, calls in order"
+  # Wine's own taskbar list: every call must succeed. Once, without an option.
+  if [ -z "${3:-}" ]; then
+    install_plain "$setup" setup
+    log="$work/setup.log"
+    shown="$work/setup.out $log"
+    [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc"
+    [ -f "$work/setup-app/ReadMe.txt" ] || fail "the demo installed no ReadMe.txt"
+    common_log_checks "$log"
+    script_lines "$log" >"$work/script.txt"
+    shown="$work/script.txt"
+    expect_sequence "$work/script.txt" "$here/expected/demo-log.txt" >&2 ||
+      fail "the demo's Kelvira calls are not those of $here/expected/demo-log.txt"
+    expect_destroy_at_deinit "$log"
+    ok "Inno Setup $version: the demo installed with Wine's taskbar list, calls in order"
+  fi
 
-  # The recording taskbar list: the calls arrive, with the script's arguments, at the window that
-  # owns the taskbar button.
+  # The recording taskbar list, as the shell answers: the set-up of InitializeWizard, made for
+  # window 0, and every later change show on the button of the window that owns it, whether or
+  # not that window had its button when the script asked.
   install_recorded "$setup" recorded
   shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
   [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc under the recorder"
   common_log_checks "$work/recorded.log"
   script_lines "$work/recorded.log" >"$work/script.txt"
-  kelvira_operations "$work/recorded.txt" >"$work/operations.txt"
-  [ -s "$work/operations.txt" ] || fail "no call of Kelvira.dll reached the taskbar-list object"
-  others=$(awk -v owner="$owner" '$2 != owner' "$work/operations.txt")
-  [ -z "$others" ] || fail "calls for other windows than $owner: $others"
+  expect_sequence "$work/script.txt" "$here/expected/demo-log.txt" >&2 ||
+    fail "the demo's Kelvira calls under the recorder are not those of $here/expected/demo-log.txt"
+  expect_no_failure "$work/recorded.txt"
+  expect_owner_only "$work/recorded.txt"
 
-  sed -n "s/^SetTaskBarToolTip([^,]*, '\(.*\)')$/\1/p" "$work/script.txt" >"$work/want.txt"
-  sed -n 's/^SetThumbnailTooltip [^ ]* "\(.*\)"$/\1/p' "$work/operations.txt" >"$work/got.txt"
-  expect_same "$work/want.txt" "$work/got.txt" "tooltips"
-  sed -n 's/^SetTaskBarProgressState([^,]*, \(.*\))$/\1/p' "$work/script.txt" |
+  # What Kelvira sent is what the script asked for, in the script's order. A call for a window
+  # without its button is kept and only the latest goes out once the button is there; the shell's
+  # message has the latest sent again.
+  sed -n "s/^SetTaskBarToolTipW\?(0, '\(.*\)')$/\1/p" "$work/script.txt" >"$work/want.txt"
+  sed -n 's/^SetThumbnailTooltip [^ ]* "\(.*\)"$/\1/p' "$work/operations.txt" | uniq >"$work/got.txt"
+  expect_in_order "$work/want.txt" "$work/got.txt" "tooltips"
+  sed -n 's/^SetTaskBarProgressState(0, \(.*\))$/\1/p' "$work/script.txt" |
     sed -e 's/^TBPF_NOPROGRESS$/0/' -e 's/^TBPF_INDETERMINATE$/1/' -e 's/^TBPF_NORMAL$/2/' \
       -e 's/^TBPF_ERROR$/4/' -e 's/^TBPF_PAUSED$/8/' >"$work/want.txt"
-  sed -n 's/^SetProgressState [^ ]* //p' "$work/operations.txt" >"$work/got.txt"
-  expect_same "$work/want.txt" "$work/got.txt" "progress states"
-  sed -n 's/^SetTaskBarOverlayIcon([^,]*, \(icon\|0\).*$/\1/p' "$work/script.txt" >"$work/want.txt"
-  sed -n 's/^SetOverlayIcon [^ ]* \(icon\|0\)[^ ]* null$/\1/p' "$work/operations.txt" >"$work/got.txt"
-  expect_same "$work/want.txt" "$work/got.txt" "overlay icons"
+  sed -n 's/^SetProgressState [^ ]* //p' "$work/operations.txt" | uniq >"$work/got.txt"
+  expect_in_order "$work/want.txt" "$work/got.txt" "progress states"
+  # An icon or none, with its description. The host hands an empty String over as a null
+  # pointer; the 8-bit form gives no description.
+  sed -n -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\)[^,]*, '')$/\1 null/p" \
+    -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\)[^,]*, '\(.\+\)')$/\1 \"\2\"/p" \
+    -e 's/^SetTaskBarOverlayIcon(0, \(icon\|0\).*$/\1 null/p' "$work/script.txt" >"$work/want.txt"
+  sed -n 's/^SetOverlayIcon [^ ]* \(icon\|0\)[^ ]* \(.*\)$/\1 \2/p' "$work/operations.txt" | uniq >"$work/got.txt"
+  expect_in_order "$work/want.txt" "$work/got.txt" "overlay icons and descriptions"
   [ "$(grep '^SetProgressValue ' "$work/operations.txt" | tail -n 1)" = "SetProgressValue $owner 100 100" ] ||
     fail "the last progress value sent was not 100 of 100"
+
+  # What the buttons showed, from the shell's side.
+  button_life "$work/recorded.txt" >"$work/life.txt"
+  expect_same "$(life_expected demo "${3:-}")" "$work/life.txt" "the buttons' life"
   expect_released "$work/recorded.txt"
-  ok "Inno Setup $version: the demo's calls reached the taskbar list for $owner"
+  ok "Inno Setup $version: the demo's button ($owner) showed what the script set up (${3:-drop})"
+}
+
+# The demo with an Explorer restart on its installing page: the owner's button shows again what
+# the script had asked for, toolbar, progress, tooltip and overlay, and the clicks on the toolbar
+# made anew reach the script.
+case_restart() {
+  version=$1 owner=$2 restart=$3
+  options "${4:-}"
+  fresh_work "restart-$(echo "$restart" | tr '!#' '--')-$(option_name "${4:-}")-$version"
+  compile "$here/installers/ShellRestart.iss" ShellRestart
+  clicks=$demo_clicks
+  install_recorded "$work/ShellRestart.exe" recorded
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
+  [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
+  common_log_checks "$work/recorded.log"
+  expect_no_failure "$work/recorded.txt"
+  expect_owner_only "$work/recorded.txt"
+  [ "$(grep -c '^- Restart$' "$work/recorded.txt")" -eq 1 ] || fail "the shell did not restart once"
+
+  # Once the owner has taken the shell's message, its button shows again what the script had
+  # asked for: progress, tooltip, overlay and the toolbar.
+  after=$(sed -n '/^- Restart$/,$p' "$work/recorded.txt" |
+    sed -n "/^- Delivered TaskbarButtonCreated to $owner\$/{n;p;q}")
+  asked=$(script_asked "$work/recorded.txt")
+  [ -n "$after" ] || fail "$owner did not take the shell's message after the restart"
+  [ "$after" = "$asked" ] || fail "after the restart the button shows $after; the script asked for $asked"
+  echo "$after" | grep -q -E "^- Shows $owner: button, progress [a-z]+ [0-9]+/100, tip \"[^\"]+\", overlay icon[^ ]* \"[^\"]+\", toolbar \[\{0 .*\}\]$" ||
+    fail "the button does not show progress, tooltip, overlay with its description and toolbar after the restart"
+  # The new taskbar has an object of its own, made by Kelvira.dll after the restart.
+  sed -n '/^- Restart$/,$p' "$work/recorded.txt" | grep -q '^Kelvira\.dll HrInit$' ||
+    fail "Kelvira.dll made no fresh taskbar-list object after the restart"
+
+  # The rest of the buttons' life as in every run. What the buttons showed when the shell
+  # restarted depends on where in the host's loop the restart came; the host's own progress calls
+  # may have come before it or after.
+  button_life "$work/recorded.txt" |
+    awk 'lost && /^- Shows / { print substr($0, 1, index($0, ": ")) " (as at the restart)"; next }
+      { lost = $0 == "- Restart"; print }' >"$work/life.txt"
+  expect_same "$(life_expected restart "${4:-}")" "$work/life.txt" "the buttons' life"
+  # The clicks, once on the first toolbar and once on the one made after the restart.
+  toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
+  shown="$work/toolbar.txt"
+  expect_sequence "$work/toolbar.txt" "$here/expected/restart-toolbar-log.txt" >&2 ||
+    fail "the clicks did not run the click procedures of $here/expected/restart-toolbar-log.txt"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: after a restart at $restart the button of $owner showed it all again (${4:-drop})"
 }
 
 case_status() {
-  version=$1
+  version=$1 owner=$2
   fresh_work "status-$version"
   compile "$here/installers/StatusCalls.iss" StatusCalls
   install_recorded "$work/StatusCalls.exe" recorded
   shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
   [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
   common_log_checks "$work/recorded.log"
-  [ "$(script_lines "$work/recorded.log" | grep -c '^TaskBarDestroy$')" -eq 2 ] ||
-    fail "TaskBarDestroy was not called twice"
-  [ "$(script_lines "$work/recorded.log" | tail -n 1)" = "SetTaskBarToolTip(0, 'after TaskBarDestroy')" ] ||
-    fail "the script did not run to its end"
+  [ "$(script_lines "$work/recorded.log" | grep -c '^TaskBarDestroy$')" -eq 3 ] ||
+    fail "TaskBarDestroy was not called three times"
+  expect_destroy_at_deinit "$work/recorded.log"
   kelvira_calls "$work/recorded.txt" >"$work/calls.txt"
-  expect_same "$here/expected/status-calls.txt" "$work/calls.txt" "the recorded calls"
+  expected_records "$here/expected/status-calls.txt" >"$work/expected.txt"
+  expect_same "$work/expected.txt" "$work/calls.txt" "the recorded calls"
   expect_released "$work/recorded.txt"
   ok "Inno Setup $version: the status calls reached the taskbar list as expected"
+}
+
+# installers/Texts.iss: the script's own Greek and CJK texts, through the include file's W forms,
+# reach the owner's button as they were written, those kept while it had none as well as those
+# sent at once; the 8-bit forms beside them carry texts of the code page. The include file's own
+# DeinitializeSetup gives the toolbar's window its procedure back.
+case_texts() {
+  version=$1 owner=$2
+  fresh_work "texts-$version"
+  script="$here/installers/Texts.iss"
+  # Without it the compilers up to 6.2 read the script in the code page.
+  [ "$(head -c 3 "$script" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "$script has lost its UTF-8 byte order mark"
+  compile "$script" Texts
+  install_recorded "$work/Texts.exe" recorded
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
+  [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
+  common_log_checks "$work/recorded.log"
+  expect_no_failure "$work/recorded.txt"
+  expect_owner_only "$work/recorded.txt"
+  # The progress left out: the host drives it on its installing page, too.
+  button_life "$work/recorded.txt" | sed 's/, progress [^,]*//' >"$work/life.txt"
+  expect_same "$(life_expected texts)" "$work/life.txt" "the buttons' life"
+  grep -q "^- Window procedure of $owner outside every module\$" "$work/recorded.txt" ||
+    fail "the toolbar's window did not have its own procedure back when Kelvira.dll let go"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: Greek and CJK texts reached the button of $owner intact"
 }
 
 # The demo's toolbar with the shell's clicks: each click procedure runs in the host, in order,
@@ -283,52 +460,55 @@ case_clicks() {
   common_log_checks "$work/recorded.log"
   [ -f "$work/recorded-app/ReadMe.txt" ] || fail "the demo installed no ReadMe.txt"
 
-  expected_log "$here/expected/toolbar-log.txt" >"$work/expected-log.txt"
   toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
   shown="$work/toolbar.txt"
-  expect_sequence "$work/toolbar.txt" "$work/expected-log.txt" >&2 ||
+  expect_sequence "$work/toolbar.txt" "$here/expected/toolbar-log.txt" >&2 ||
     fail "the clicks did not run the click procedures of $here/expected/toolbar-log.txt"
   expect_destroy_at_deinit "$work/recorded.log"
   [ "$(script_lines "$work/recorded.log" | tail -n 1)" = TaskBarDestroy ] ||
     fail "the script called Kelvira after TaskBarDestroy"
 
   shown="$work/recorded.txt"
-  expected_records "$here/expected/toolbar-calls.txt" >"$work/expected.txt"
+  expect_no_failure "$work/recorded.txt"
   toolbar_records "$work/recorded.txt" >"$work/calls.txt"
-  expect_same "$work/expected.txt" "$work/calls.txt" "the recorded toolbar calls"
+  expect_same "$here/expected/toolbar-calls-$owner.txt" "$work/calls.txt" "the recorded toolbar calls"
   expect_released "$work/recorded.txt"
   ok "Inno Setup $version: clicks on the toolbar of $owner ran the script's procedures"
 }
 
+# The toolbar's failures in the demo, clicked, the others in the status installer. LAST is the
+# export of the script's last call before the report: by default the one that makes OPERATION;
+# when the failing call puts the button back after the shell's message, the script's call that
+# came before the message.
 case_fatal() {
-  version=$1 operation=$2 owner=${3:-}
-  # The export whose call fails; the toolbar's failures in the demo, clicked, the others in the
-  # status installer.
+  version=$1 operation=$2 owner=$3
   case "$operation" in
     SetProgressValue) export_name=SetTaskBarProgressValue ;;
     SetProgressState) export_name=SetTaskBarProgressState ;;
+    # StatusCalls.iss sets its first tooltip with the 8-bit form, its first overlay with the W
+    # form and a description.
     SetThumbnailTooltip) export_name=SetTaskBarToolTip ;;
-    SetOverlayIcon) export_name=SetTaskBarOverlayIcon ;;
+    SetOverlayIcon) export_name=SetTaskBarOverlayIconW ;;
     ThumbBarAddButtons) export_name=TaskBarUpdateButtons ;;
-    # The first update comes from the script's start, the second from the first click's
-    # procedure, inside the window procedure.
-    'ThumbBarUpdateButtons#2') export_name=TaskBarButtonToolTip ;;
+    # The update that the first click's procedure makes, inside the window procedure; the
+    # hosts differ in how many updates come before it.
+    'ThumbBarUpdateButtons#'*) export_name=TaskBarButtonToolTipW ;;
     *) fail "no export calls $operation" ;;
   esac
+  export_name=${4:-$export_name}
   name=${operation%%#*} nth=1
   case "$operation" in *'#'*) nth=${operation#*#} ;; esac
   fresh_work "fatal-$name-$nth-$version"
   case "$name" in
     ThumbBar*)
-      [ -n "$owner" ] || fail "$operation needs the owner of the taskbar button"
       compile "$KELVIRA_ROOT/demo/Demo.iss" KelviraDemo
       setup="$work/KelviraDemo.exe" clicks=$demo_clicks records=toolbar_records
-      expected_records "$here/expected/toolbar-calls.txt" >"$work/run.txt"
+      cp "$here/expected/toolbar-calls-$owner.txt" "$work/run.txt"
       ;;
     *)
       compile "$here/installers/StatusCalls.iss" StatusCalls
       setup="$work/StatusCalls.exe" records=kelvira_calls
-      cp "$here/expected/status-calls.txt" "$work/run.txt"
+      expected_records "$here/expected/status-calls.txt" >"$work/run.txt"
       ;;
   esac
   install_recorded "$setup" recorded "$operation"
@@ -346,7 +526,8 @@ case_fatal() {
   after=$(kelvira_calls "$work/recorded.txt" | sed '1,/^MessageBox /d' | grep -v '^Release ' || true)
   [ -z "$after" ] || fail "Kelvira.dll went on after the report: $after"
 
-  # The export never returned: the script's last call is the one that failed.
+  # The export never returned, or the report came from the message loop after it: the script's
+  # last call is the one named.
   last=$(script_lines "$work/recorded.log" | tail -n 1)
   case "$last" in
     "$export_name("*) ;;
@@ -358,8 +539,7 @@ case_fatal() {
   # Up to there the toolbar calls and clicks of a run without failure.
   if [ "$records" = toolbar_records ]; then
     toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
-    expected_log "$here/expected/toolbar-log.txt" | head -n "$(wc -l <"$work/toolbar.txt")" \
-      >"$work/expected-log.txt"
+    head -n "$(wc -l <"$work/toolbar.txt")" "$here/expected/toolbar-log.txt" >"$work/expected-log.txt"
     expect_sequence "$work/toolbar.txt" "$work/expected-log.txt" >&2 ||
       fail "the script's toolbar calls before the report are not those of a run without failure"
   fi
@@ -429,7 +609,9 @@ shift
 case "$command" in
   prepare) case_prepare ;;
   demo) case_demo "$@" ;;
+  restart) case_restart "$@" ;;
   status) case_status "$@" ;;
+  texts) case_texts "$@" ;;
   clicks) case_clicks "$@" ;;
   fatal) case_fatal "$@" ;;
   load-failure) case_load_failure "$@" ;;

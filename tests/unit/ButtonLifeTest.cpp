@@ -29,11 +29,11 @@ TEST_F(ButtonLifeTest, RestartMakesTheTaskbarListAnew) {
     winsim::DispatchPosted();
     const auto made = winsim::CallsStartingWith("CoCreateInstance");
     EXPECT_EQ(made.size(), 1u);
-    // The new one initialised, the old references given back, the new one held twice, the
+    // The new one initialised and held twice, then the old references given back, and the
     // creation's own reference dropped.
-    EXPECT_TRUE(SameCalls({Call("ITaskbarList3::HrInit"), Call("ITaskbarList3::Release"),
-                           Call("ITaskbarList3::Release"), Call("ITaskbarList3::AddRef"),
+    EXPECT_TRUE(SameCalls({Call("ITaskbarList3::HrInit"), Call("ITaskbarList3::AddRef"),
                            Call("ITaskbarList3::AddRef"), Call("ITaskbarList3::Release"),
+                           Call("ITaskbarList3::Release"), Call("ITaskbarList3::Release"),
                            Call("ITaskbarList3::SetProgressValue", host, 30, 100)},
                           TaskbarCalls()));
     EXPECT_EQ(winsim::Taskbar().references, 2u);

@@ -40,15 +40,38 @@ class ButtonTableTest : public KelviraTest {
     Exports exports;
 };
 
-// Tips up to 259 units convert on the stack; a longer one takes one heap block, given back.
+// Tips up to 259 units convert straight into the record; a longer one is converted again into
+// one heap block, given back, and cut in the record.
 TEST_F(ButtonTableTest, OnlyATipBeyondTheFieldTakesAHeapBlock) {
     Install(1);
     exports.TaskBarButtonToolTip(1, std::string(259, 'a').c_str());
+    EXPECT_EQ(Utf8Tip(Sent().at(0)), std::string(259, 'a'));
     EXPECT_EQ(winsim::HeapAllocations(), 0);
-    exports.TaskBarButtonToolTip(1, std::string(5000, 'z').c_str());
+    winsim::ClearCalls();
+    const std::string longTip(5000, 'z');
+    exports.TaskBarButtonToolTip(1, longTip.c_str());
+    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), -1, 260),
+                           Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), -1, 5001)},
+                          winsim::CallsStartingWith("MultiByteToWideChar")));
     EXPECT_EQ(Utf8Tip(Sent().at(0)), std::string(259, 'z'));
     EXPECT_EQ(winsim::HeapAllocations(), 1);
     EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
+}
+
+// A UTF-16 tip is copied two units a round: lengths about the field's end, odd and even, keep
+// their first 259 units and the terminator, and what lies past it stays as it was.
+TEST_F(ButtonTableTest, UnicodeTipsKeepTheirFirst259Units) {
+    Install(1);
+    for (const size_t length : {0u, 1u, 2u, 3u, 257u, 258u, 259u, 260u, 261u}) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        const std::u16string before(259, u'x');
+        exports.TaskBarButtonToolTipW(1, before.c_str());
+        exports.TaskBarButtonToolTipW(1, std::u16string(length, u'w').c_str());
+        std::u16string expected = before + u'\0';
+        expected.replace(0, std::min<size_t>(length, 259), std::min<size_t>(length, 259), u'w');
+        expected[std::min<size_t>(length, 259)] = 0;
+        EXPECT_EQ(std::u16string(Sent().at(0).szTip, std::size(Sent().at(0).szTip)), expected);
+    }
 }
 
 TEST_F(ButtonTableTest, EachChangeSendsEveryFilledRecordToTheToolbarWindow) {

@@ -66,4 +66,5 @@ Exports::Exports(Library& library)
       TaskBarV12(library.Export<void(HWND, HWND, DWORD)>("TaskBarV12")),
       SetTaskBarToolTipW(library.Export<void(HWND, const WCHAR*)>("SetTaskBarToolTipW")),
       SetTaskBarOverlayIconW(
-          library.Export<void(HWND, HICON, const WCHAR*)>("SetTaskBarOverlayIconW")) {}
+          library.Export<void(HWND, HICON, const WCHAR*)>("SetTaskBarOverlayIconW")),
+      TaskBarButtonToolTipW(library.Export<void(LONG, const WCHAR*)>("TaskBarButtonToolTipW")) {}

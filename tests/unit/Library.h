@@ -56,6 +56,7 @@ struct Exports {
     void (*TaskBarV12)(HWND, HWND, DWORD) = nullptr;
     void (*SetTaskBarToolTipW)(HWND, const WCHAR*) = nullptr;
     void (*SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*) = nullptr;
+    void (*TaskBarButtonToolTipW)(LONG, const WCHAR*) = nullptr;
 };
 
 // A fresh simulated machine for each test, and the library loaded into it on request.

@@ -12,6 +12,10 @@ namespace {
 using cases::Icon;
 using cases::Wnd;
 
+const cases::Shape& ShapeOf(const cases::Setup& setup, Wnd wnd) {
+    return wnd == Wnd::Host ? setup.host : wnd == Wnd::Wizard ? setup.wizard : setup.other;
+}
+
 class WinsimWorld : public cases::World {
   public:
     WinsimWorld(const cases::Setup& setup, cases::NoButton mode) {
@@ -23,15 +27,19 @@ class WinsimWorld : public cases::World {
         Add(Wnd::Other, u"TMainForm", setup.other);
         windows_[static_cast<int>(Wnd::Gone)] = FakeHandle(0x9990);
         for (const Wnd wnd : {Wnd::Host, Wnd::Wizard, Wnd::Other}) {
-            const cases::Shape& shape = wnd == Wnd::Host     ? setup.host
-                                        : wnd == Wnd::Wizard ? setup.wizard
-                                                             : setup.other;
-            if (shape.visible) {
+            const cases::Shape& shape = ShapeOf(setup, wnd);
+            if (shape.visible && !shape.messageWaiting) {
                 ShowWindow(Window(wnd), SW_SHOWNA);
             }
         }
         // The windows' own messages came long before the library.
         Pump();
+        for (const Wnd wnd : {Wnd::Host, Wnd::Wizard, Wnd::Other}) {
+            const cases::Shape& shape = ShapeOf(setup, wnd);
+            if (shape.visible && shape.messageWaiting) {
+                ShowWindow(Window(wnd), SW_SHOWNA);
+            }
+        }
     }
 
     HWND Window(Wnd wnd) const override { return windows_[static_cast<int>(wnd)]; }

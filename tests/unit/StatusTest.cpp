@@ -74,6 +74,10 @@ TEST_F(StatusTest, EachExportMakesOnlyItsOwnCalls) {
         {[&] { exports.SetTaskBarToolTip(host, longest.c_str()); },
          {version, Call("MultiByteToWideChar", 1252, 0, longest.c_str(), -1, 260),
           Call("ITaskbarList3::SetThumbnailTooltip", Host, longest.c_str())}},
+        // Converted once, into what the window keeps, once the window is known.
+        {[&] { exports.SetTaskBarToolTip(nullptr, "Installing"); },
+         {version, owner, Call("MultiByteToWideChar", 1252, 0, "Installing", -1, 260),
+          Call("ITaskbarList3::SetThumbnailTooltip", Host, "Installing")}},
         {[&] { exports.SetTaskBarToolTip(nullptr, nullptr); },
          {version, owner, Call("ITaskbarList3::SetThumbnailTooltip", Host, "")}},
         // The Unicode forms convert nothing, whatever the length.
@@ -117,13 +121,42 @@ TEST_F(StatusTest, ValueRecordedBehindTheGateIsSentWithTheNextState) {
     EXPECT_TRUE(SameCalls({SentValue(35), SentState(2)}, TaskbarCalls()));
 }
 
+// Only a text that did not fit the kept tip is measured, and converted again on the heap.
 TEST_F(StatusTest, LongToolTipIsWholeAndItsBlockFreed) {
     LoadLibrary();
     const std::string text(1000, 'y');
     Exports(library).SetTaskBarToolTip(nullptr, text.c_str());
     EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, text.c_str())},
                           TaskbarCalls()));
+    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 260),
+                           Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 1001)},
+                          winsim::CallsStartingWith("MultiByteToWideChar")));
     EXPECT_EQ(winsim::HeapAllocations(), 1);
+    EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
+}
+
+// A code page the system cannot convert from: every text is empty, short or long, sent or kept
+// in a button's record, and a long one's block is given back all the same.
+TEST_F(StatusTest, TextsThatDoNotConvertAreEmpty) {
+    winsim::SetAnsiCodePage(932);
+    LoadLibrary();
+    const Exports exports(library);
+    exports.TaskBarAddButton(nullptr, "tip", nullptr, 1);
+    exports.TaskBarUpdateButtons(host);
+    for (const size_t length : {3u, 1000u}) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        const std::string text(length, 'y');
+        // What the fields held before must not show through.
+        exports.SetTaskBarToolTipW(nullptr, u"old");
+        exports.TaskBarButtonToolTipW(1, u"old");
+        winsim::ClearCalls();
+        exports.SetTaskBarToolTip(nullptr, text.c_str());
+        exports.TaskBarButtonToolTip(1, text.c_str());
+        EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, ""),
+                               Call("ITaskbarList3::ThumbBarUpdateButtons", host, 1)},
+                              TaskbarCalls()));
+        EXPECT_EQ(winsim::Taskbar().buttons.at(0).szTip[0], 0);
+    }
     EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
 }
 

@@ -1,5 +1,5 @@
-// The export directory of Kelvira.dll as the loader sees it, and the calling convention of every
-// export.
+// The export directory of Kelvira.dll as the loader sees it, the DLLs it imports from, and the
+// calling convention of every export.
 #include "Harness.h"
 #include "StdcallThunk.h"
 
@@ -147,6 +147,28 @@ TEST_F(ExportTableTest, NameAndOrdinalLeadToTheSameFunction) {
                     << a.name << " under ordinals " << a.ordinal << " and " << b.ordinal;
             }
         }
+    }
+}
+
+// The DLL is loaded from the installer's temporary folder on every system from Windows XP on:
+// it imports only from DLLs that all of them have. A runtime linked as a DLL, or dwmapi.dll,
+// which Vista brought and the preview modes load when asked, would fail the load elsewhere.
+TEST_F(ExportTableTest, ImportsOnlyFromDllsEverySystemHas) {
+    const char* const allowed[] = {"kernel32.dll", "user32.dll", "gdi32.dll", "ole32.dll",
+                                   "msvcrt.dll"};
+    const auto* base = reinterpret_cast<const BYTE*>(Library().Module());
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    ASSERT_NE(imports.VirtualAddress, 0u);
+    for (const auto* descriptor =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         descriptor->Name != 0; ++descriptor) {
+        const char* name = reinterpret_cast<const char*>(base + descriptor->Name);
+        EXPECT_TRUE(std::any_of(std::begin(allowed), std::end(allowed), [&](const char* dll) {
+            return _stricmp(dll, name) == 0;
+        })) << name;
     }
 }
 

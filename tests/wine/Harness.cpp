@@ -114,7 +114,9 @@ void KelviraTest::TearDown() {
 
 void KelviraTest::Load() {
     ASSERT_FALSE(KelviraLoaded()) << "Kelvira.dll is still loaded from an earlier test";
-    DeliverPosted();
+    if (deliverBeforeLoad_) {
+        DeliverPosted();
+    }
     Recorder().ClearCalls();
     ASSERT_TRUE(library_.Load()) << "LoadLibraryW failed, error " << GetLastError();
     ASSERT_TRUE(library_.FiltersWatched()) << "Kelvira.dll imports no GetProcAddress";

@@ -107,6 +107,8 @@ class KelviraTest : public ::testing::Test {
         return CallsMatch(Recorder().Calls(), expected, windows_);
     }
 
+    // A fixture that leaves messages waiting for the load, as a host may, clears this.
+    bool deliverBeforeLoad_ = true;
     bool loadInSetUp_ = true;
     bool createHostWindow_ = true;
     bool createOtherWindow_ = true;

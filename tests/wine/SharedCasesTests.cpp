@@ -50,12 +50,20 @@ class WineWorld : public cases::World {
         for (const auto& [wnd, shape] : shapes) {
             SetWindowLongPtrW(Window(wnd), GWLP_WNDPROC,
                               reinterpret_cast<LONG_PTR>(cases::OwnProcedure(wnd)));
-            if (shape.visible) {
+            if (shape.visible && !shape.messageWaiting) {
                 Show(wnd);
             }
         }
         // The messages of those shows came long before a real host loaded the library.
         Pump();
+        // Shown anew, as the host does with its application window at start: the button is
+        // made again and its message waits.
+        for (const auto& [wnd, shape] : shapes) {
+            if (shape.visible && shape.messageWaiting) {
+                Hide(wnd);
+                Show(wnd);
+            }
+        }
         icons_[static_cast<int>(Icon::First)] = LoadIconA(nullptr, IDI_APPLICATION);
         icons_[static_cast<int>(Icon::Second)] = LoadIconA(nullptr, IDI_WARNING);
         icons_[static_cast<int>(Icon::Third)] = LoadIconA(nullptr, IDI_INFORMATION);
@@ -131,6 +139,8 @@ class SharedCase : public KelviraTest {
         loadInSetUp_ = false;
         createHostWindow_ = false;
         createOtherWindow_ = false;
+        // The world delivers what its windows' shows posted, but for a message left waiting.
+        deliverBeforeLoad_ = false;
     }
 
     void Start(const cases::Setup& setup, cases::NoButton mode) {

@@ -1,6 +1,6 @@
 #include "ShellWatch.h"
 
-#include "ImportPatch.h"
+#include "../shell/Win32Shell.h"
 #include "TaskbarRecorder.h"
 
 #include <cstring>
@@ -9,18 +9,6 @@ namespace {
 
 shell::Model& Shell() {
     return Recorder().Shell();
-}
-
-// The taskbar's rule ("Managing Taskbar Buttons"): a shown top-level window has a button unless
-// it is a tool window, or is owned and lacks WS_EX_APPWINDOW.
-bool QualifiesForButton(HWND window) {
-    const LONG style = GetWindowLongW(window, GWL_STYLE);
-    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
-    const bool topLevel =
-        (style & WS_CHILD) == 0 && GetAncestor(window, GA_PARENT) == GetDesktopWindow();
-    const bool owned = GetWindow(window, GW_OWNER) != nullptr;
-    return topLevel && (exStyle & WS_EX_TOOLWINDOW) == 0 &&
-           (!owned || (exStyle & WS_EX_APPWINDOW) != 0);
 }
 
 // Posted, as the shell posts it from its own process; an elevated process's filter may keep it
@@ -40,16 +28,20 @@ void PostButtonCreated(HWND window) {
 LRESULT CALLBACK WatchWindow(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
         const auto& sent = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        if (sent.message == WM_WINDOWPOSCHANGED) {
-            const UINT flags = reinterpret_cast<const WINDOWPOS*>(sent.lParam)->flags;
-            if ((flags & SWP_SHOWWINDOW) != 0 &&
-                Shell().Shown(sent.hwnd, QualifiesForButton(sent.hwnd))) {
+        switch (shell::ChangeOf(sent.message, sent.lParam)) {
+        case shell::WindowChange::Shown:
+            if (Shell().Shown(sent.hwnd, shell::QualifiesForButton(sent.hwnd))) {
                 PostButtonCreated(sent.hwnd);
-            } else if ((flags & SWP_HIDEWINDOW) != 0) {
-                Shell().Hidden(sent.hwnd);
             }
-        } else if (sent.message == WM_DESTROY) {
+            break;
+        case shell::WindowChange::Hidden:
+            Shell().Hidden(sent.hwnd);
+            break;
+        case shell::WindowChange::Destroyed:
             Shell().Destroyed(sent.hwnd);
+            break;
+        case shell::WindowChange::None:
+            break;
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -67,61 +59,6 @@ bool Clickable(HWND window, UINT id) {
         }
     }
     return false;
-}
-
-// ---- The message filters, as Kelvira.dll sets them through functions it looks up by name
-
-using GetProcAddressFunction = FARPROC(WINAPI*)(HMODULE, LPCSTR);
-using FilterForWindowFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);
-using FilterForProcessFunction = BOOL(WINAPI*)(UINT, DWORD);
-
-GetProcAddressFunction RealGetProcAddress = nullptr;
-FilterForWindowFunction RealFilterForWindow = nullptr;
-FilterForProcessFunction RealFilterForProcess = nullptr;
-
-template <typename To, typename From> To FunctionCast(From from) {
-    return reinterpret_cast<To>(reinterpret_cast<void (*)()>(from));
-}
-
-bool OfThisProcess(HWND window) {
-    DWORD processId = 0;
-    return GetWindowThreadProcessId(window, &processId) != 0 && processId == GetCurrentProcessId();
-}
-
-// Wine takes any filter change and keeps none, so the model is told what Windows would keep: a
-// message let in for a window of this process (another's answers ERROR_ACCESS_DENIED).
-BOOL WINAPI RecordedFilterForWindow(HWND window, UINT message, DWORD action,
-                                    PCHANGEFILTERSTRUCT status) {
-    const BOOL result = RealFilterForWindow(window, message, action, status);
-    if (action == MSGFLT_ALLOW && OfThisProcess(window)) {
-        Shell().AllowForWindow(window, message);
-    }
-    return result;
-}
-
-BOOL WINAPI RecordedFilterForProcess(UINT message, DWORD flag) {
-    const BOOL result = RealFilterForProcess(message, flag);
-    if (flag == MSGFLT_ADD) {
-        Shell().AllowForProcess(message);
-    }
-    return result;
-}
-
-// Ordinals (comctl32's subclass functions are found by theirs) and every other name pass on.
-FARPROC WINAPI WatchedGetProcAddress(HMODULE module, LPCSTR name) {
-    const FARPROC real = RealGetProcAddress(module, name);
-    if (real == nullptr || IS_INTRESOURCE(name)) {
-        return real;
-    }
-    if (std::strcmp(name, "ChangeWindowMessageFilterEx") == 0) {
-        RealFilterForWindow = FunctionCast<FilterForWindowFunction>(real);
-        return FunctionCast<FARPROC>(&RecordedFilterForWindow);
-    }
-    if (std::strcmp(name, "ChangeWindowMessageFilter") == 0) {
-        RealFilterForProcess = FunctionCast<FilterForProcessFunction>(real);
-        return FunctionCast<FARPROC>(&RecordedFilterForProcess);
-    }
-    return real;
 }
 
 } // namespace
@@ -163,14 +100,5 @@ void DeliverPosted() {
 }
 
 bool WatchMessageFilters(HMODULE module) {
-    void* const previous = PatchImport(module, "kernel32.dll", "GetProcAddress",
-                                       reinterpret_cast<void*>(&WatchedGetProcAddress));
-    if (previous == nullptr) {
-        return false;
-    }
-    // The same module patched twice must not make the wrapper its own onward function.
-    if (previous != reinterpret_cast<void*>(&WatchedGetProcAddress)) {
-        RealGetProcAddress = reinterpret_cast<GetProcAddressFunction>(previous);
-    }
-    return true;
+    return shell::WatchMessageFilters(module, Shell());
 }

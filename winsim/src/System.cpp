@@ -181,6 +181,7 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int byte
         codePage = AnsiCodePageNow;
     }
     if ((codePage != 1252 && codePage != 65001) || text == nullptr) {
+        FailWith(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const size_t length = bytes < 0 ? std::strlen(text) + 1 : static_cast<size_t>(bytes);
@@ -188,11 +189,14 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int byte
     if (units == 0) {
         return static_cast<int>(converted.size());
     }
-    if (converted.size() > static_cast<size_t>(units)) {
+    // As the system does, a buffer too short is filled as far as it goes, without a terminator,
+    // and then the call fails.
+    const size_t written = std::min(converted.size(), static_cast<size_t>(units));
+    converted.copy(out, written);
+    if (written < converted.size()) {
         FailWith(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    converted.copy(out, converted.size());
     return static_cast<int>(converted.size());
 }
 

@@ -8,15 +8,13 @@
 ;   visible <class> True|False
 ;
 ; The library's timers tick through the message loop of the host's thread. The script runs that
-; loop itself (KelviraPump) until a thread timer of its own, started after the library's and with
-; the same 10 ms period, has ticked a few times: by then every timer of the library has been due
-; more than once, without the script counting on how long that takes.
+; loop itself (KelviraPump, Pump.iss) until a thread timer of its own, started after the library's
+; and with the same 10 ms period, has ticked a few times: by then every timer of the library has
+; been due more than once, without the script counting on how long that takes.
 
 #ifndef Mode
   #define Mode "CopyPreview"
 #endif
-
-#include AddBackslash(SourcePath) + "..\..\..\demo\Kelvira.iss"
 
 [Setup]
 AppName=Kelvira Preview Modes
@@ -28,19 +26,18 @@ Uninstallable=no
 OutputBaseFilename=PreviewModes
 Compression=none
 
-[Code]
-type
-  TMsg = record
-    Wnd: HWND;
-    Message: Cardinal;
-    WParam, LParam: Longint;
-    Time: Cardinal;
-    X, Y: Integer;
-  end;
+#include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
+#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Pump.iss"
 
+[Code]
 const
   SM_CYSCREEN = 1;
   SW_SHOWNA = 8;
+  GWL_EXSTYLE = -20;
+
+function GetWindowLong(Wnd: HWND; Index: Integer): LongInt;
+  external 'GetWindowLongW@user32.dll stdcall';
 
 function GetWindowRect(Wnd: HWND; var Rect: TRect): BOOL;
   external 'GetWindowRect@user32.dll stdcall';
@@ -50,75 +47,44 @@ function ShowWindow(Wnd: HWND; Command: Integer): BOOL;
   external 'ShowWindow@user32.dll stdcall';
 function GetSystemMetrics(Index: Integer): Integer;
   external 'GetSystemMetrics@user32.dll stdcall';
-function SetTimer(Wnd: HWND; Id, Elapse, TimerProc: Longword): Longword;
-  external 'SetTimer@user32.dll stdcall';
-function KillTimer(Wnd: HWND; Id: Longword): BOOL;
-  external 'KillTimer@user32.dll stdcall';
-function GetMessage(var Msg: TMsg; Wnd: HWND; First, Last: Cardinal): Integer;
-  external 'GetMessageW@user32.dll stdcall';
-function TranslateMessage(var Msg: TMsg): BOOL;
-  external 'TranslateMessage@user32.dll stdcall';
-function DispatchMessage(var Msg: TMsg): Longint;
-  external 'DispatchMessageW@user32.dll stdcall';
 
 var
   Preview: TSetupForm;
-  PumpTicks: Integer;
-
-procedure PumpTick(Wnd: HWND; Message, Id, Time: Longword);
-begin
-  PumpTicks := PumpTicks + 1;
-end;
-
-{ Runs the thread's message loop until a 10 ms timer started now has ticked three times. }
-procedure KelviraPump;
-var
-  Timer: Longword;
-  Msg: TMsg;
-begin
-  PumpTicks := 0;
-  Timer := SetTimer(0, 0, 10, CreateCallback(@PumpTick));
-  while (PumpTicks < 3) and (GetMessage(Msg, 0, 0, 0) > 0) do begin
-    TranslateMessage(Msg);
-    DispatchMessage(Msg);
-  end;
-  KillTimer(0, Timer);
-end;
 
 procedure LogRect(Wnd: HWND);
 var
   Rect: TRect;
 begin
   GetWindowRect(Wnd, Rect);
-  KelviraLog(Format('rect %s %d %d %d %d', [KelviraWndText(Wnd), Rect.Left, Rect.Top,
+  LogKelvira(Format('rect %s %d %d %d %d', [LogWndText(Wnd), Rect.Left, Rect.Top,
     Rect.Right - Rect.Left, Rect.Bottom - Rect.Top]));
 end;
 
 procedure LogExStyle(Wnd: HWND);
 begin
-  KelviraLog(Format('exstyle %s $%x', [KelviraWndText(Wnd), KelviraGetWindowLong(Wnd, GWL_EXSTYLE)]));
+  LogKelvira(Format('exstyle %s $%x', [LogWndText(Wnd), GetWindowLong(Wnd, GWL_EXSTYLE)]));
 end;
 
 procedure LogVisible(Wnd: HWND);
 begin
-  KelviraLog(Format('visible %s %s', [KelviraWndText(Wnd), KelviraBooleanText(IsWindowVisible(Wnd))]));
+  LogKelvira(Format('visible %s %s', [LogWndText(Wnd), LogBooleanText(IsWindowVisible(Wnd))]));
 end;
 
 function InitializeSetup: Boolean;
 begin
-  KelviraLogLoaded;
+  LogKelviraLoaded;
   Result := True;
 end;
 
 procedure InitializeWizard;
 var
   Rect: TRect;
-  Margins: TMargins;
+  Margins: TKelviraMargins;
   Wizard, App: HWND;
 begin
   Wizard := WizardForm.Handle;
   GetWindowRect(Wizard, Rect);
-  KelviraLog(Format('wizard %d x %d, screen height %d', [Rect.Right - Rect.Left,
+  LogKelvira(Format('wizard %d x %d, screen height %d', [Rect.Right - Rect.Left,
     Rect.Bottom - Rect.Top, GetSystemMetrics(SM_CYSCREEN)]));
 #if Mode == "CopyPreview"
   Preview := CreateCustomForm;
@@ -127,20 +93,20 @@ begin
   Margins.Top := 3;
   Margins.Bottom := 4;
   { The reductions apply only to the exact sizing, height first. }
-  KelviraCopyPreview(Preview.Handle, Wizard, False, False, 7, 9, Margins);
+  LoggedCopyPreview(Preview.Handle, Wizard, False, False, 7, 9, Margins);
   LogRect(Preview.Handle);
   LogVisible(Preview.Handle);
-  KelviraCopyPreview(Preview.Handle, Wizard, True, True, 7, 9, Margins);
+  LoggedCopyPreview(Preview.Handle, Wizard, True, True, 7, 9, Margins);
   LogRect(Preview.Handle);
   KelviraPump;
   LogRect(Preview.Handle);
 #elif Mode == "ThumbPreview"
   Preview := CreateCustomForm;
-  KelviraThumbPreview(Preview.Handle, Wizard, False);
+  LoggedThumbPreview(Preview.Handle, Wizard, False);
   LogRect(Preview.Handle);
   LogVisible(Preview.Handle);
   { With glass, a tick paints the preview once. }
-  KelviraThumbPreview(Preview.Handle, Wizard, True);
+  LoggedThumbPreview(Preview.Handle, Wizard, True);
   LogRect(Preview.Handle);
   KelviraPump;
   LogRect(Preview.Handle);
@@ -148,7 +114,7 @@ begin
   App := FindWindowByClassName('TApplication');
   LogExStyle(Wizard);
   LogVisible(App);
-  KelviraOwnButton(Wizard);
+  LoggedOwnButton(Wizard);
   LogExStyle(Wizard);
 #else
   #error Unknown Mode
@@ -169,7 +135,7 @@ procedure DeinitializeSetup;
 var
   App: HWND;
 begin
-  KelviraDestroy;
+  LoggedDestroy;
 #if Mode == "OwnButton"
   { After the teardown nothing hides the application window again. }
   App := FindWindowByClassName('TApplication');

@@ -1,9 +1,13 @@
 ; Calls every status export of Kelvira.dll with fixed arguments from a real installer, so that
 ; what reaches the taskbar-list object can be compared line by line with
-; expected/status-calls.txt. Window 0 must reach the host's application window; the wizard's
-; handle is passed to show that a given window goes through unchanged.
-
-#include AddBackslash(SourcePath) + "..\..\..\demo\Kelvira.iss"
+; expected/status-calls.txt. Window 0 must reach the window that owns the installer's taskbar
+; button; the wizard's handle is passed to show that a given window goes through unchanged.
+;
+; The calls are made where both windows have their buttons on every host, as the shell makes
+; them: on the installing page, once the wizard is shown and the shell's messages have come
+; through the loop (KelviraPump), and not after the wizard is hidden again. The wizard gets a
+; button of its own on every host (WS_EX_APPWINDOW before it is shown, as Inno Setup 6.4 gives
+; it), so that the calls for it have a button to reach.
 
 [Setup]
 AppName=Kelvira Status Calls
@@ -15,10 +19,23 @@ Uninstallable=no
 OutputBaseFilename=StatusCalls
 Compression=none
 
+#include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
+#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Pump.iss"
+
 [Code]
+const
+  GWL_EXSTYLE = -20;
+  WS_EX_APPWINDOW = $40000;
+
+function GetWindowLong(Wnd: HWND; Index: Integer): LongInt;
+  external 'GetWindowLongW@user32.dll stdcall';
+function SetWindowLong(Wnd: HWND; Index: Integer; NewLong: LongInt): LongInt;
+  external 'SetWindowLongW@user32.dll stdcall';
+
 function InitializeSetup: Boolean;
 begin
-  KelviraLogLoaded;
+  LogKelviraLoaded;
   Result := True;
 end;
 
@@ -27,44 +44,72 @@ var
   Wizard: HWND;
 begin
   Wizard := WizardForm.Handle;
-  { "Gruesse, 1/2 euro - fertig" with u-umlaut, sharp s, one-half sign, euro sign and em dash;
-    the last two are where Windows-1252 parts from Latin-1. Then the empty text. }
-  KelviraSetToolTip(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
-  KelviraSetToolTip(0, '');
+  SetWindowLong(Wizard, GWL_EXSTYLE, GetWindowLong(Wizard, GWL_EXSTYLE) or WS_EX_APPWINDOW);
+end;
 
-  KelviraSetProgressValue(0, 10);
-  KelviraSetProgressState(0, TBPF_INDETERMINATE);
+procedure CallEveryExport;
+var
+  Wizard: HWND;
+begin
+  Wizard := WizardForm.Handle;
+  { The 8-bit form, in the system's code page (1252 under Wine): "Gruesse, 1/2 euro - fertig"
+    with u-umlaut, sharp s, one-half sign, euro sign and em dash; the last two are where
+    Windows-1252 parts from Latin-1. Then the empty text, and both again in the W form. }
+  LoggedSetToolTipA(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
+  LoggedSetToolTipA(0, '');
+  LoggedSetToolTip(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
+  LoggedSetToolTip(0, '');
+
+  LoggedSetProgressValue(0, 10);
+  LoggedSetProgressState(0, TBPF_INDETERMINATE);
   { Held back while no bar is shown; the last one goes out with the next state that shows one. }
-  KelviraSetProgressValue(0, 20);
-  KelviraSetProgressValue(0, 30);
-  KelviraSetProgressState(0, TBPF_PAUSED);
+  LoggedSetProgressValue(0, 20);
+  LoggedSetProgressValue(0, 30);
+  LoggedSetProgressState(0, TBPF_PAUSED);
 
   { Passed on as they are: no clamping, and -1 widened with its sign. }
-  KelviraSetProgressValue(Wizard, 150);
-  KelviraSetProgressValue(Wizard, -1);
+  LoggedSetProgressValue(Wizard, 150);
+  LoggedSetProgressValue(Wizard, -1);
 
-  KelviraSetProgressState(Wizard, TBPF_NOPROGRESS);
-  KelviraSetProgressValue(Wizard, 40);
+  LoggedSetProgressState(Wizard, TBPF_NOPROGRESS);
+  LoggedSetProgressValue(Wizard, 40);
   { A number that names no state is passed on; it lifts the hold without sending the value. }
-  KelviraSetProgressState(Wizard, 3);
-  KelviraSetProgressValue(Wizard, 45);
+  LoggedSetProgressState(Wizard, 3);
+  LoggedSetProgressValue(Wizard, 45);
 
-  KelviraSetOverlayIcon(0, KelviraLoadIcon(0, IDI_INFORMATION));
-  KelviraSetOverlayIcon(Wizard, 0);
+  { The W form with a description, then none; the 8-bit form has no description to give. }
+  LoggedSetOverlayIcon(0, SystemIcon(IDI_INFORMATION), 'Hinweis '#$2014' fertig');
+  LoggedSetOverlayIcon(Wizard, 0, '');
+  LoggedSetOverlayIconA(0, SystemIcon(IDI_WARNING));
+  LoggedSetOverlayIconA(Wizard, 0);
+end;
+
+procedure CurPageChanged(CurPageID: Integer);
+begin
+  if CurPageID = wpInstalling then begin
+    KelviraPump;
+    CallEveryExport;
+  end;
 end;
 
 procedure CurStepChanged(CurStep: TSetupStep);
 begin
   case CurStep of
-    ssInstall: KelviraSetProgressState(0, TBPF_ERROR);
-    ssDone: KelviraSetProgressState(0, TBPF_NORMAL);
+    ssInstall: LoggedSetProgressState(0, TBPF_ERROR);
+    ssPostInstall:
+      begin
+        LoggedSetProgressState(0, TBPF_NORMAL);
+        LoggedDestroy;
+        LoggedDestroy;
+        { TaskBarDestroy leaves the status exports working. }
+        LoggedSetToolTip(0, 'after TaskBarDestroy');
+      end;
   end;
 end;
 
 procedure DeinitializeSetup;
 begin
-  KelviraDestroy;
-  KelviraDestroy;
-  { TaskBarDestroy leaves the status exports working. }
-  KelviraSetToolTip(0, 'after TaskBarDestroy');
+  { The last call watched the window again. The include file's own handler, which runs before
+    this one, takes the watcher out; the logged call is the third that e2e.sh counts. }
+  LoggedDestroy;
 end;

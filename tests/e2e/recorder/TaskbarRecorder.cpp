@@ -1,4 +1,5 @@
-// A taskbar-list object that records what it is asked, for the end-to-end tests.
+// A taskbar-list object that answers as the shell does and records what it is asked, for the
+// end-to-end tests.
 //
 // Registered in a test's own Wine prefix as the in-process server of the shell's taskbar-list
 // class, so that a real installer's Kelvira.dll creates this object instead of Wine's, which does
@@ -8,36 +9,94 @@
 //   <calling module> <operation> <arguments>[ = 0x<failure result>]
 //
 // The calling module is the one that holds the call's return address, so the host's own taskbar
-// calls (Inno Setup 6.4 drives progress itself) stay apart from the library's. Windows are
-// written as their class name and icons as their size, and the system's shared icons also by
-// name ("icon32x32:IDI_WARNING"), so records compare across runs.
+// calls (Inno Setup drives the progress on its installing page itself) stay apart from the
+// library's. Windows are written as their class name and icons as their size, and the system's
+// shared icons also by name ("icon32x32:IDI_WARNING"), so records compare across runs.
+//
+// The answers come from one model of the taskbar's buttons for the whole process
+// (tests/shell/ShellModel.h lists the shell's behaviour it encodes), shared by every object the
+// class hands out: the host makes one of its own beside Kelvira's, and both drive the same
+// buttons. The first creation starts the shell's side of the host's windows, as the shell
+// watches every top-level window:
+// - a visible window that qualifies for a button has one already ("- Button <class>"), its
+//   message having come before anything loaded this module;
+// - a hook on the creating thread, the host's main thread, sees each window shown (a button is
+//   made for one that qualifies, "- Button <class>", and "TaskbarButtonCreated" posted to it),
+//   hidden or destroyed (its button goes, "- Button gone <class>");
+// - the message filter of an elevated process: every module that calls this object has its
+//   lookups of ChangeWindowMessageFilterEx and ChangeWindowMessageFilter (kernel32's
+//   GetProcAddress, or imports of user32's) redirected, so the model learns what it lets in.
+//   A message the filter keeps out is recorded, not posted ("- Filter keeps <what> from
+//   <class>").
+//
+// Environment, besides KELVIRA_TASKBAR_LOG:
+//
+// KELVIRA_TASKBAR_NOBUTTON=refuse|drop: a call for a window without a button answers E_NOTIMPL,
+// or S_OK and is lost (the default); real systems have been seen doing both.
+//
+// KELVIRA_TASKBAR_ELEVATED=1: the process runs elevated, so the shell's messages reach a window
+// only through its message filter.
 //
 // KELVIRA_TASKBAR_FAIL="<module>!<operation>" makes every such call fail with E_FAIL, and
-// "<module>!<operation>#<n>" only the n-th one. The fatal report that follows is a message box
-// on the calling thread; it is recorded and closed, so that the process can go on to its end
-// without anyone at the screen.
+// "<module>!<operation>#<n>" only the n-th one; such a call changes no button. The fatal report
+// that follows a failure is a message box on the calling thread; it is recorded and closed, so
+// that the process can go on to its end without anyone at the screen.
 //
-// KELVIRA_TASKBAR_CLICKS="<id> <id> ..." plays the user: after a successful ThumbBarAddButtons
-// it posts one click notification per id to the toolbar's window, as the shell does when a
-// button is clicked, so they arrive through the host's message loop once the call has returned.
-// When the object is destroyed, the window procedure of that window is recorded by the module
-// it lies in: a library must have put the window's own procedure back by then.
+// KELVIRA_TASKBAR_RESTART="<module>!<operation>#<n>": Explorer restarts after the n-th such call.
+// A one-shot thread timer started by the call does it through the host's message loop, as the
+// shell's own restart comes from outside any call: "- Restart", what every button showed up to
+// then ("- Shows" lines), every button made anew and empty, and the message posted to each window
+// again.
+//
+// KELVIRA_TASKBAR_CLICKS="<id> <id> ..." plays the user: after each successful
+// ThumbBarAddButtons it posts one click notification per id to the toolbar's window, as the shell
+// does when a button is clicked, so they arrive through the host's message loop once the call has
+// returned.
+//
+// What a button shows is recorded as "- Shows <class>: <shell::Describe>", icons named as in the
+// call lines: every button when an object is destroyed ("- Destroyed"), and at a restart; a
+// window's button before it goes; and a window's new button once the window has taken the
+// shell's message ("- Delivered TaskbarButtonCreated to <class>"), with whatever the window put
+// back on it. When an object is destroyed, the window procedure of the last window that got a
+// toolbar through it is recorded by the module it lies in: a library must have put the window's
+// own procedure back by then.
 //
 // A crash of the process is recorded as "- Crash <code> at <module>" and ends it at once with the
 // exception code as its exit code, as Windows does; Wine would start its debugger instead, which
 // hangs when the crash comes during the host's exit.
+#include "../../shell/ShellModel.h"
+#include "../../shell/Win32Shell.h"
+
 #include <windows.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 LONG LiveObjects = 0;
+// The window that got the toolbar, whichever object of the process added it.
+HWND ToolbarWindow = nullptr;
+
+// Live objects per module that holds them: a module may make its object anew (Kelvira does after
+// a restart), and only when its last one goes must the toolbar's window have its own procedure.
+// The module whose object added the toolbar.
+std::string& HolderAddedToolbar() {
+    static auto* const holder = new std::string;
+    return *holder;
+}
+
+std::map<std::string, int>& ObjectsOf() {
+    static auto* const objects = new std::map<std::string, int>;
+    return *objects;
+}
 LONG ServerLocks = 0;
 
 std::wstring Environment(const wchar_t* name) {
@@ -126,7 +185,7 @@ std::string SystemIconName(HICON icon) {
     static const struct {
         WORD id;
         const char* name;
-    } names[] = {{32516, "IDI_INFORMATION"}, {32515, "IDI_WARNING"}, {32513, "IDI_ERROR"},
+    } names[] = {{32516, "IDI_INFORMATION"}, {32515, "IDI_WARNING"},     {32513, "IDI_ERROR"},
                  {32514, "IDI_QUESTION"},    {32512, "IDI_APPLICATION"}, {32518, "IDI_SHIELD"}};
     for (const auto& entry : names) {
         if (LoadIconW(nullptr, MAKEINTRESOURCEW(entry.id)) == icon) {
@@ -228,37 +287,255 @@ void ExpectMessageBox() {
     }
 }
 
-// Whether this call is the one that KELVIRA_TASKBAR_FAIL names.
+// "<module>!<operation>#<n>" of an environment variable: the n-th call of that operation from that
+// module, every one when no n is given.
+class CallChoice {
+  public:
+    CallChoice(const wchar_t* variable, unsigned long fallback) {
+        call_ = Utf8(Environment(variable).c_str());
+        nth_ = fallback;
+        const size_t hash = call_.find('#');
+        if (hash != std::string::npos) {
+            nth_ = std::strtoul(call_.c_str() + hash + 1, nullptr, 10);
+            call_.resize(hash);
+        }
+    }
+
+    // Whether this call is a chosen one; counts the calls it names.
+    bool Matches(const std::string& call) {
+        if (call_.empty() || _stricmp(call_.c_str(), call.c_str()) != 0) {
+            return false;
+        }
+        return nth_ == 0 || ++matches_ == nth_;
+    }
+
+  private:
+    std::string call_;
+    unsigned long nth_ = 0;
+    unsigned long matches_ = 0;
+};
+
 bool Failing(const std::string& call) {
-    static unsigned long matches = 0;
-    std::string failing = Utf8(Environment(L"KELVIRA_TASKBAR_FAIL").c_str());
-    unsigned long nth = 0; // every one
-    const size_t hash = failing.find('#');
-    if (hash != std::string::npos) {
-        nth = std::strtoul(failing.c_str() + hash + 1, nullptr, 10);
-        failing.resize(hash);
-    }
-    if (failing.empty() || _stricmp(failing.c_str(), call.c_str()) != 0) {
-        return false;
-    }
-    return nth == 0 || ++matches == nth;
+    static CallChoice failing(L"KELVIRA_TASKBAR_FAIL", 0);
+    return failing.Matches(call);
 }
 
-HRESULT Answer(const std::string& caller, const char* operation, const std::string& arguments) {
-    const HRESULT result = Failing(caller + "!" + operation) ? E_FAIL : S_OK;
-    std::string line = caller + " " + operation + arguments;
+// ---- The shell's side of the host's windows
+
+// Never destroyed: a library still loaded at the process's end releases its object from its own
+// unload notification, which may come after this module's.
+shell::Model& Shell() {
+    static shell::Model* const model = new shell::Model;
+    return *model;
+}
+
+// The windows the shell has given a button, in the order they first got one; for "- Shows".
+std::vector<HWND>& ButtonWindows() {
+    static auto* const windows = new std::vector<HWND>;
+    return *windows;
+}
+
+UINT ButtonCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarButtonCreated");
+    return message;
+}
+
+void GotButton(HWND window) {
+    Record("- Button " + Window(window));
+    auto& windows = ButtonWindows();
+    if (std::find(windows.begin(), windows.end(), window) == windows.end()) {
+        windows.push_back(window);
+    }
+}
+
+// "- Shows <class>: <what the button shows>", icons named as in the call lines.
+void RecordButton(HWND window) {
+    if (const shell::Button* button = Shell().ButtonOf(window)) {
+        Record("- Shows " + Window(window) + ": " + shell::Describe(*button, Icon));
+    }
+}
+
+void RecordButtons() {
+    for (const HWND window : ButtonWindows()) {
+        RecordButton(window);
+    }
+}
+
+// What the button showed up to the end, before it goes.
+void LostButton(HWND window) {
+    if (Shell().ButtonOf(window) != nullptr) {
+        RecordButton(window);
+        Record("- Button gone " + Window(window));
+    }
+}
+
+// Posted right behind TaskbarButtonCreated: the window's queue hands it over once the window has
+// taken the shell's message ("- Delivered TaskbarButtonCreated to <class>"), and the button is
+// recorded then, with whatever the window put back on it.
+UINT ShowsMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarRecorderShows");
+    return message;
+}
+
+// Posted, as the shell posts it from its own process. In an elevated process the window's filter
+// may keep it out, where PostMessageW would fail without a word.
+void PostButtonCreated(HWND window) {
+    const UINT message = ButtonCreatedMessage();
+    if (Shell().Reaches(window, message)) {
+        PostMessageW(window, message, 0, 0);
+        PostMessageW(window, ShowsMessage(), 0, 0);
+    } else {
+        Shell().CountBlockedPost();
+        Record("- Filter keeps TaskbarButtonCreated from " + Window(window));
+    }
+}
+
+// Sees each message a window procedure of the host's thread was sent, after the procedure: the
+// shell learns of a window's show and hide once the window has been moved (WM_WINDOWPOSCHANGED
+// with SWP_SHOWWINDOW or SWP_HIDEWINDOW, which ShowWindow and SetWindowPos send), and of its end.
+LRESULT CALLBACK WatchWindow(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const auto& sent = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        switch (shell::ChangeOf(sent.message, sent.lParam)) {
+        case shell::WindowChange::Shown:
+            if (Shell().Shown(sent.hwnd, shell::QualifiesForButton(sent.hwnd))) {
+                GotButton(sent.hwnd);
+                PostButtonCreated(sent.hwnd);
+            }
+            break;
+        case shell::WindowChange::Hidden:
+            LostButton(sent.hwnd);
+            Shell().Hidden(sent.hwnd);
+            break;
+        case shell::WindowChange::Destroyed:
+            LostButton(sent.hwnd);
+            Shell().Destroyed(sent.hwnd);
+            std::erase(ButtonWindows(), sent.hwnd);
+            break;
+        case shell::WindowChange::None:
+            break;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Sees each posted message as the host's loop takes it from the queue.
+LRESULT CALLBACK WatchQueue(int code, WPARAM removal, LPARAM lParam) {
+    auto& message = *reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE && message.message == ShowsMessage()) {
+        Record("- Delivered TaskbarButtonCreated to " + Window(message.hwnd));
+        RecordButton(message.hwnd);
+        // The recorder's own: nothing for the window's procedure.
+        message.message = WM_NULL;
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
+BOOL CALLBACK FindExistingButton(HWND window, LPARAM) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == GetCurrentProcessId() && IsWindowVisible(window) &&
+        shell::QualifiesForButton(window)) {
+        Shell().Existing(window);
+        GotButton(window);
+    }
+    return TRUE;
+}
+
+// An Explorer restart, when the host's message loop gets round to the timer.
+void CALLBACK RestartShell(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    Record("- Restart");
+    // What the old taskbar showed, lost now.
+    RecordButtons();
+    for (const HWND window : Shell().Restart()) {
+        PostButtonCreated(window);
+    }
+}
+
+void RestartAfter(const std::string& call) {
+    static CallChoice restart(L"KELVIRA_TASKBAR_RESTART", 1);
+    if (restart.Matches(call)) {
+        SetTimer(nullptr, 0, USER_TIMER_MINIMUM, RestartShell);
+    }
+}
+
+// Once, at the first creation, on the creating thread: the host's windows are its.
+void StartShell() {
+    static bool started = false;
+    if (started) {
+        return;
+    }
+    started = true;
+    const std::string noButton = Utf8(Environment(L"KELVIRA_TASKBAR_NOBUTTON").c_str());
+    if (noButton == "refuse") {
+        Shell().noButton = shell::NoButton::Refuse;
+    } else if (noButton.empty() || noButton == "drop") {
+        Shell().noButton = shell::NoButton::Drop;
+    } else {
+        Record("- Unknown KELVIRA_TASKBAR_NOBUTTON=" + noButton +
+               ", calls without a button dropped");
+    }
+    Shell().elevated = Environment(L"KELVIRA_TASKBAR_ELEVATED") == L"1";
+    EnumWindows(FindExistingButton, 0);
+    SetWindowsHookExW(WH_CALLWNDPROCRET, WatchWindow, nullptr, GetCurrentThreadId());
+    SetWindowsHookExW(WH_GETMESSAGE, WatchQueue, nullptr, GetCurrentThreadId());
+}
+
+// ---- The message filters, as the calling modules set them
+
+HMODULE ModuleHandleOf(const void* address) {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       static_cast<LPCWSTR>(address), &module);
+    return module;
+}
+
+// Kelvira.dll looks the filter functions up when it needs them, which is after its first call of
+// this object (HrInit at its load), so watching from a module's first call on sees them all.
+void WatchMessageFilters(const void* caller) {
+    static auto* const watched = new std::vector<HMODULE>;
+    const HMODULE module = ModuleHandleOf(caller);
+    if (module == nullptr || module == ModuleHandleOf(reinterpret_cast<const void*>(&Shell)) ||
+        std::find(watched->begin(), watched->end(), module) != watched->end()) {
+        return;
+    }
+    watched->push_back(module);
+    shell::WatchMessageFilters(module, Shell());
+}
+
+// ---- The calls
+
+// Records the call and answers it: E_FAIL when KELVIRA_TASKBAR_FAIL names it, without asking the
+// shell, else what `shell` answers.
+template <typename ShellAnswer>
+HRESULT Answer(const void* caller, const char* operation, const std::string& arguments,
+               ShellAnswer shell) {
+    WatchMessageFilters(caller);
+    const std::string module = ModuleOf(caller);
+    const std::string call = module + "!" + operation;
+    const HRESULT result = Failing(call) ? E_FAIL : shell();
+    std::string line = module + " " + operation + arguments;
     if (FAILED(result)) {
         char code[24];
         std::snprintf(code, sizeof code, " = 0x%08lX", static_cast<unsigned long>(result));
         line += code;
+        // Kelvira reports any failure; the host ignores its own, and then no box comes.
         ExpectMessageBox();
     }
     Record(line);
+    RestartAfter(call);
     return result;
 }
 
+// The operations the model leaves alone are taken as the shell takes them when nothing fails.
+HRESULT Answer(const void* caller, const char* operation, const std::string& arguments) {
+    return Answer(caller, operation, arguments, [] { return S_OK; });
+}
+
 // Posted, not sent: the shell's clicks reach the window through its queue, never inside the
-// call that made the toolbar.
+// call that made the toolbar. An elevated process's filter may keep them out.
 void PostClicks(HWND window) {
     const std::string clicks = Utf8(Environment(L"KELVIRA_TASKBAR_CLICKS").c_str());
     const char* next = clicks.c_str();
@@ -269,25 +546,32 @@ void PostClicks(HWND window) {
             break;
         }
         next = end;
+        if (!Shell().Reaches(window, WM_COMMAND)) {
+            Record("- Filter keeps click " + Number(id) + " from " + Window(window));
+            continue;
+        }
         const BOOL posted =
             PostMessageW(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), THBN_CLICKED), 0);
-        Record("- Posted click " + Number(id) + " to " + Window(window) + (posted ? "" : " failed"));
+        Record("- Posted click " + Number(id) + " to " + Window(window) +
+               (posted ? "" : " failed"));
     }
 }
 
-#define CALLER ModuleOf(__builtin_return_address(0))
+#define CALLER __builtin_return_address(0)
 
 class Recorder final : public ITaskbarList4 {
   public:
     Recorder() { InterlockedIncrement(&LiveObjects); }
     ~Recorder() {
         Record("- Destroyed");
-        if (toolbarWindow_ != nullptr) {
+        RecordButtons();
+        const bool lastOfItsModule = !holder_.empty() && --ObjectsOf()[holder_] == 0;
+        if (lastOfItsModule && holdsToolbar_ && ToolbarWindow != nullptr) {
             const auto procedure =
-                reinterpret_cast<const void*>(GetWindowLongPtrW(toolbarWindow_, GWLP_WNDPROC));
+                reinterpret_cast<const void*>(GetWindowLongPtrW(ToolbarWindow, GWLP_WNDPROC));
             const std::string module = procedure != nullptr ? ModuleOf(procedure) : "?";
             // The host's own procedures may be stubs in memory of their own, as VCL's are.
-            Record("- Window procedure of " + Window(toolbarWindow_) + " " +
+            Record("- Window procedure of " + Window(ToolbarWindow) + " " +
                    (module == "?" ? "outside every module" : "in " + module));
         }
         InterlockedDecrement(&LiveObjects);
@@ -310,12 +594,19 @@ class Recorder final : public ITaskbarList4 {
     // The counts are written so that a test can see every reference handed back.
     ULONG STDMETHODCALLTYPE AddRef() override {
         const ULONG count = static_cast<ULONG>(InterlockedIncrement(&references_));
-        Record(CALLER + " AddRef " + Number(count));
+        const std::string caller = ModuleOf(CALLER);
+        Record(caller + " AddRef " + Number(count));
+        // The first module besides this one to take a reference holds the object.
+        if (holder_.empty() && caller != ModuleOf(reinterpret_cast<const void*>(&LiveObjects))) {
+            holder_ = caller;
+            ++ObjectsOf()[holder_];
+            holdsToolbar_ = ToolbarWindow != nullptr && HolderAddedToolbar() == holder_;
+        }
         return count;
     }
     ULONG STDMETHODCALLTYPE Release() override {
         const ULONG count = static_cast<ULONG>(InterlockedDecrement(&references_));
-        Record(CALLER + " Release " + Number(count));
+        Record(ModuleOf(CALLER) + " Release " + Number(count));
         if (count == 0) {
             delete this;
         }
@@ -342,11 +633,13 @@ class Recorder final : public ITaskbarList4 {
     HRESULT STDMETHODCALLTYPE SetProgressValue(HWND window, ULONGLONG completed,
                                                ULONGLONG total) override {
         return Answer(CALLER, "SetProgressValue",
-                      " " + Window(window) + " " + Number(completed) + " " + Number(total));
+                      " " + Window(window) + " " + Number(completed) + " " + Number(total),
+                      [&] { return Shell().SetProgressValue(window, completed, total); });
     }
     HRESULT STDMETHODCALLTYPE SetProgressState(HWND window, TBPFLAG state) override {
         return Answer(CALLER, "SetProgressState",
-                      " " + Window(window) + " " + Number(static_cast<unsigned>(state)));
+                      " " + Window(window) + " " + Number(static_cast<unsigned>(state)),
+                      [&] { return Shell().SetProgressState(window, state); });
     }
     HRESULT STDMETHODCALLTYPE RegisterTab(HWND tab, HWND mdi) override {
         return Answer(CALLER, "RegisterTab", " " + Window(tab) + " " + Window(mdi));
@@ -362,11 +655,14 @@ class Recorder final : public ITaskbarList4 {
     }
     HRESULT STDMETHODCALLTYPE ThumbBarAddButtons(HWND window, UINT count,
                                                  LPTHUMBBUTTON buttons) override {
-        const HRESULT result = Answer(CALLER, "ThumbBarAddButtons",
-                                      " " + Window(window) + " " + Number(count) +
-                                          Buttons(count, buttons));
+        const HRESULT result =
+            Answer(CALLER, "ThumbBarAddButtons",
+                   " " + Window(window) + " " + Number(count) + Buttons(count, buttons),
+                   [&] { return Shell().ThumbBarAddButtons(window, count, buttons); });
         if (SUCCEEDED(result)) {
-            toolbarWindow_ = window;
+            ToolbarWindow = window;
+            HolderAddedToolbar() = holder_;
+            holdsToolbar_ = true;
             PostClicks(window);
         }
         return result;
@@ -374,7 +670,8 @@ class Recorder final : public ITaskbarList4 {
     HRESULT STDMETHODCALLTYPE ThumbBarUpdateButtons(HWND window, UINT count,
                                                     LPTHUMBBUTTON buttons) override {
         return Answer(CALLER, "ThumbBarUpdateButtons",
-                      " " + Window(window) + " " + Number(count) + Buttons(count, buttons));
+                      " " + Window(window) + " " + Number(count) + Buttons(count, buttons),
+                      [&] { return Shell().ThumbBarUpdateButtons(window, count, buttons); });
     }
     HRESULT STDMETHODCALLTYPE ThumbBarSetImageList(HWND window, HIMAGELIST) override {
         return Answer(CALLER, "ThumbBarSetImageList", " " + Window(window));
@@ -382,10 +679,12 @@ class Recorder final : public ITaskbarList4 {
     HRESULT STDMETHODCALLTYPE SetOverlayIcon(HWND window, HICON icon,
                                              LPCWSTR description) override {
         return Answer(CALLER, "SetOverlayIcon",
-                      " " + Window(window) + " " + Icon(icon) + " " + Quoted(description));
+                      " " + Window(window) + " " + Icon(icon) + " " + Quoted(description),
+                      [&] { return Shell().SetOverlayIcon(window, icon, description); });
     }
     HRESULT STDMETHODCALLTYPE SetThumbnailTooltip(HWND window, LPCWSTR tip) override {
-        return Answer(CALLER, "SetThumbnailTooltip", " " + Window(window) + " " + Quoted(tip));
+        return Answer(CALLER, "SetThumbnailTooltip", " " + Window(window) + " " + Quoted(tip),
+                      [&] { return Shell().SetThumbnailTooltip(window, tip); });
     }
     HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND window, RECT* clip) override {
         std::string where = "null";
@@ -404,7 +703,8 @@ class Recorder final : public ITaskbarList4 {
 
   private:
     LONG references_ = 0;
-    HWND toolbarWindow_ = nullptr;
+    std::string holder_;
+    bool holdsToolbar_ = false;
 };
 
 class Factory final : public IClassFactory {
@@ -434,6 +734,7 @@ class Factory final : public IClassFactory {
         }
         auto* recorder = new Recorder;
         Record("- Created");
+        StartShell();
         recorder->AddRef();
         const HRESULT result = recorder->QueryInterface(iid, object);
         recorder->Release();

@@ -1,0 +1,105 @@
+// What the benchmark's pieces share: the library under test, the window that owns the taskbar
+// button, the floor's own taskbar-list object and the texts.
+#pragma once
+
+#include "Measure.h"
+
+#define TaskbarList TaskbarListCoclass
+#include <shobjidl.h>
+#undef TaskbarList
+
+#include <string>
+
+// Set up by main before any row.
+extern std::wstring KelviraPath;
+// The "TApplication" window, shown: window 0 of the status and toolbar exports names it.
+extern HWND AppWnd;
+// A second shown window of the process.
+extern HWND OtherWnd;
+// A taskbar-list object of the floor's own, of the class the library creates.
+extern ITaskbarList3* Shell;
+// The ANSI code page, read once as the library reads it at load.
+extern UINT CodePage;
+
+template <typename Function> Function Export(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// The exports that the rows time, typed as a host declares them.
+struct Exports {
+    void(WINAPI* SetTaskBarProgressValue)(HWND, LONG);
+    void(WINAPI* SetTaskBarProgressState)(HWND, LONG);
+    void(WINAPI* SetTaskBarToolTip)(HWND, const char*);
+    void(WINAPI* SetTaskBarToolTipW)(HWND, const WCHAR*);
+    void(WINAPI* SetTaskBarOverlayIcon)(HWND, HICON);
+    void(WINAPI* SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*);
+    LONG(WINAPI* TaskBarAddButton)(HICON, const char*, void*, DWORD);
+    LONG(WINAPI* TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD);
+    void(WINAPI* TaskBarButtonEnabled)(LONG, DWORD);
+    void(WINAPI* TaskBarButtonToolTip)(LONG, const char*);
+    void(WINAPI* TaskBarButtonToolTipW)(LONG, const WCHAR*);
+    void(WINAPI* TaskBarButtonIcon)(LONG, HICON);
+    void(WINAPI* TaskBarUpdateButtons)(HWND);
+    void(WINAPI* TaskBarDestroy)();
+};
+
+// Kelvira.dll's exports.
+Exports ExportsOf(HMODULE library);
+
+// The floor of each export: a function of its signature, in a file of its own so that it is
+// called as the export is, through a pointer, that makes the platform calls the export must
+// make for the rows' arguments (window 0 naming AppWnd, texts of up to 259 characters) and
+// does the least any implementation must: the tip put in its button's record. ResetFloor
+// empties its toolbar, with the records at `records` (7 of them) if given.
+Exports FloorExports();
+void ResetFloor(THUMBBUTTON* records = nullptr);
+
+// Touches every page of a freshly loaded image, writing back what it reads on the writable ones,
+// so that no first touch of a page is timed as the library's.
+void FaultIn(HMODULE module);
+
+// Zero-filled memory of its own pages, each touched once, until the end of the scope.
+class FreshPages {
+  public:
+    explicit FreshPages(size_t bytes);
+    ~FreshPages() { VirtualFree(memory_, 0, MEM_RELEASE); }
+    FreshPages(const FreshPages&) = delete;
+    FreshPages& operator=(const FreshPages&) = delete;
+
+    void* Get() const { return memory_; }
+
+  private:
+    void* memory_;
+};
+
+// A text of `length` characters in code page 1252, and the same in UTF-16, each lying at several
+// places a little over an eighth of a page apart and handed out in turn. Where a text lies
+// against the field it goes into changes the time of a pass over it (loads and stores 4 KB
+// apart look alike to the processor), so that both sides of a row meet every place alike.
+class Texts {
+  public:
+    explicit Texts(size_t length);
+    const char* Next() {
+        next_ = (next_ + 1) % Places;
+        return &narrow_[next_ * Spacing];
+    }
+    const WCHAR* NextWide() {
+        nextWide_ = (nextWide_ + 1) % Places;
+        return &wide_[nextWide_ * Spacing / sizeof(WCHAR)];
+    }
+
+  private:
+    static constexpr size_t Places = 8;
+    static constexpr size_t Spacing = 520; // bytes
+    std::string narrow_;
+    std::wstring wide_;
+    size_t next_ = 0;
+    size_t nextWide_ = 0;
+};
+
+void StatusRows(const Exports& kelvira, const Exports& floor);
+void ToolbarRows(const Exports& kelvira, const Exports& floor);
+void AddButtonRows(const Exports& floor);
+void ClickRow(const Exports& kelvira);
+void CopyRows(HMODULE library);
+void LoadRow(const wchar_t* baselinePath);

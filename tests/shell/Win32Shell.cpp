@@ -1,0 +1,99 @@
+#include "Win32Shell.h"
+
+#include "../wine/ImportPatch.h"
+
+#include <cstring>
+
+namespace shell {
+
+namespace {
+
+using FilterForWindowFunction = BOOL(WINAPI*)(HWND, UINT, DWORD, PCHANGEFILTERSTRUCT);
+using FilterForProcessFunction = BOOL(WINAPI*)(UINT, DWORD);
+
+Model* Watching = nullptr;
+
+template <typename To, typename From> To FunctionCast(From from) {
+    return reinterpret_cast<To>(reinterpret_cast<void (*)()>(from));
+}
+
+template <typename Function> Function User32Function(const char* name) {
+    return FunctionCast<Function>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name));
+}
+
+bool OfThisProcess(HWND window) {
+    DWORD processId = 0;
+    return GetWindowThreadProcessId(window, &processId) != 0 && processId == GetCurrentProcessId();
+}
+
+// Wine takes any filter change and keeps none, so the model is told what Windows would keep: a
+// message let in for a window of this process (another's answers ERROR_ACCESS_DENIED).
+BOOL WINAPI FilterForWindow(HWND window, UINT message, DWORD action, PCHANGEFILTERSTRUCT status) {
+    static const auto real = User32Function<FilterForWindowFunction>("ChangeWindowMessageFilterEx");
+    const BOOL result = real != nullptr ? real(window, message, action, status) : FALSE;
+    if (Watching != nullptr && action == MSGFLT_ALLOW && OfThisProcess(window)) {
+        Watching->AllowForWindow(window, message);
+    }
+    return result;
+}
+
+BOOL WINAPI FilterForProcess(UINT message, DWORD flag) {
+    static const auto real = User32Function<FilterForProcessFunction>("ChangeWindowMessageFilter");
+    const BOOL result = real != nullptr ? real(message, flag) : FALSE;
+    if (Watching != nullptr && flag == MSGFLT_ADD) {
+        Watching->AllowForProcess(message);
+    }
+    return result;
+}
+
+FARPROC WINAPI WatchedGetProcAddress(HMODULE module, LPCSTR name) {
+    const FARPROC real = GetProcAddress(module, name);
+    if (real == nullptr || IS_INTRESOURCE(name)) {
+        return real;
+    }
+    if (std::strcmp(name, "ChangeWindowMessageFilterEx") == 0) {
+        return FunctionCast<FARPROC>(&FilterForWindow);
+    }
+    if (std::strcmp(name, "ChangeWindowMessageFilter") == 0) {
+        return FunctionCast<FARPROC>(&FilterForProcess);
+    }
+    return real;
+}
+
+} // namespace
+
+bool QualifiesForButton(HWND window) {
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+    const bool topLevel =
+        (style & WS_CHILD) == 0 && GetAncestor(window, GA_PARENT) == GetDesktopWindow();
+    const bool owned = GetWindow(window, GW_OWNER) != nullptr;
+    return topLevel && (exStyle & WS_EX_TOOLWINDOW) == 0 &&
+           (!owned || (exStyle & WS_EX_APPWINDOW) != 0);
+}
+
+WindowChange ChangeOf(UINT message, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        return WindowChange::Destroyed;
+    }
+    if (message != WM_WINDOWPOSCHANGED) {
+        return WindowChange::None;
+    }
+    const UINT flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+    return (flags & SWP_SHOWWINDOW) != 0   ? WindowChange::Shown
+           : (flags & SWP_HIDEWINDOW) != 0 ? WindowChange::Hidden
+                                           : WindowChange::None;
+}
+
+bool WatchMessageFilters(HMODULE module, Model& model) {
+    Watching = &model;
+    PatchImport(module, "user32.dll", "ChangeWindowMessageFilterEx",
+                FunctionCast<void*>(&FilterForWindow));
+    PatchImport(module, "user32.dll", "ChangeWindowMessageFilter",
+                FunctionCast<void*>(&FilterForProcess));
+    // Patched twice, the slot already holds the wrapper: that is watched too.
+    return PatchImport(module, "kernel32.dll", "GetProcAddress",
+                       FunctionCast<void*>(&WatchedGetProcAddress)) != nullptr;
+}
+
+} // namespace shell
