@@ -26,6 +26,7 @@ enum class Click {
     Disable,        // ... then disables its own button
     Destroy,        // ... then calls TaskBarDestroy
     InstallOnOther, // ... then installs the toolbar on the Other window
+    InstallOnGone,  // ... then installs the toolbar on a handle that names no window
 };
 
 // One thing a script or the shell does.

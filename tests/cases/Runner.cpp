@@ -39,6 +39,11 @@ void WINAPI InstallingOnOtherClick(LONG index) {
     Current->exports.TaskBarUpdateButtons(Current->Window(Wnd::Other));
 }
 
+void WINAPI InstallingOnGoneClick(LONG index) {
+    RecordClick(index);
+    Current->exports.TaskBarUpdateButtons(Current->Window(Wnd::Gone));
+}
+
 void* ClickProcedure(Click click) {
     using Procedure = void(WINAPI*)(LONG);
     Procedure procedure = nullptr;
@@ -56,6 +61,9 @@ void* ClickProcedure(Click click) {
         break;
     case Click::InstallOnOther:
         procedure = InstallingOnOtherClick;
+        break;
+    case Click::InstallOnGone:
+        procedure = InstallingOnGoneClick;
         break;
     }
     return reinterpret_cast<void*>(procedure);

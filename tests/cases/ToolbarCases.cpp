@@ -174,6 +174,14 @@ const Case Rows[] = {
       UpdateButtons(Wnd::Other, {Record(0)})},
      {"click 1", Own(Wnd::Wizard), Own(Wnd::Wizard), "click 1", Own(Wnd::Other), "proc Wizard own",
       "proc Other own"}},
+    // The toolbar moved to a handle that names no window: the click still reaches the window
+    // clicked, which has its own procedure back, as after any move; nothing is routed for the
+    // handle.
+    {"ClickProcedureThatInstallsOnAHandleThatNamesNoWindow",
+     {Add(1, Click::InstallOnGone), Update(Wnd::Wizard), ClickOn(Wnd::Wizard, 0),
+      ClickOn(Wnd::Wizard, 0), Destroy(), CheckProc(Wnd::Wizard)},
+     {AddButtons(Wnd::Wizard, {Record(0)})},
+     {"click 1", Own(Wnd::Wizard), Own(Wnd::Wizard), "proc Wizard own"}},
     // The second teardown finds nothing of the library in the window and puts nothing there.
     {"TeardownTwiceLeavesTheWindowsOwnProcedure",
      {Add(1), Update(Wnd::Wizard), Destroy(), Destroy(), CheckProc(Wnd::Wizard),
