@@ -94,9 +94,6 @@ int Flood(const std::string& argument) {
 }
 const ChildScenario FloodScenario("flood", Flood);
 
-using AddButtonExport = LONG(WINAPI*)(HICON, const char*, void*, DWORD);
-using WindowExport = void(WINAPI*)(HWND);
-
 TEST_F(KelviraTest, FloodFromAnotherProcessCallsOnlyTheClickedProcedures) {
     const HWND toolbar = Window(OtherWnd);
     SetWindowLongPtrW(toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));

@@ -7,6 +7,7 @@
 #include "TaskbarRecorder.h"
 
 #include <gtest/gtest.h>
+#include <uxtheme.h>
 
 #include <optional>
 #include <string>
@@ -22,6 +23,10 @@ using NoArgExport = void(WINAPI*)();
 using WindowValueExport = void(WINAPI*)(HWND, LONG);
 using WindowTextExport = void(WINAPI*)(HWND, const char*);
 using WindowIconExport = void(WINAPI*)(HWND, HICON);
+using WindowExport = void(WINAPI*)(HWND);
+using AddButtonExport = LONG(WINAPI*)(HICON, const char*, void*, DWORD);
+using CopyExport = void(WINAPI*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
+using ThumbExport = void(WINAPI*)(HWND, HWND, DWORD);
 
 // A hidden top-level window of the process whose window class is `className`, registered for
 // as long as windows of it exist; `owner` makes it an owned window.

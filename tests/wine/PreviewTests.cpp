@@ -8,10 +8,6 @@
 
 namespace {
 
-using CopyExport = void(WINAPI*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
-using OwnButtonExport = void(WINAPI*)(HWND);
-using ThumbExport = void(WINAPI*)(HWND, HWND, DWORD);
-
 constexpr UINT_PTR PreviewTimerId = 100500;
 constexpr RECT SourceRect = {40, 40, 440, 340};
 
@@ -36,7 +32,7 @@ class PreviewWineTest : public KelviraTest {
         const MARGINS margins = {};
         Export<CopyExport>("TaskBarV10")(preview, source, useWindowDC, 0, 0, 0, &margins);
     }
-    void OwnButton(HWND window) { Export<OwnButtonExport>("TaskBarV11")(window); }
+    void OwnButton(HWND window) { Export<WindowExport>("TaskBarV11")(window); }
     void Thumb(HWND preview, HWND source, DWORD glass) {
         Export<ThumbExport>("TaskBarV12")(preview, source, glass);
     }

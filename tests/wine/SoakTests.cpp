@@ -261,16 +261,12 @@ std::string Left(const Held& held) {
     return text;
 }
 
-using AddButtonExport = LONG(WINAPI*)(HICON, const char*, void*, DWORD);
 using AddButtonWExport = LONG(WINAPI*)(HICON, const WCHAR*, void*, DWORD);
 using IndexFlagExport = void(WINAPI*)(LONG, DWORD);
 using IndexTextExport = void(WINAPI*)(LONG, const char*);
 using IndexIconExport = void(WINAPI*)(LONG, HICON);
-using WindowExport = void(WINAPI*)(HWND);
 using WideTextExport = void(WINAPI*)(HWND, const WCHAR*);
 using OverlayWExport = void(WINAPI*)(HWND, HICON, const WCHAR*);
-using CopyExport = void(WINAPI*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
-using ThumbExport = void(WINAPI*)(HWND, HWND, DWORD);
 
 int Clicks = 0;
 IndexFlagExport Enable = nullptr;

@@ -8,9 +8,6 @@
 
 namespace {
 
-using AddButtonExport = LONG(WINAPI*)(HICON, const char*, void*, DWORD);
-using WindowExport = void(WINAPI*)(HWND);
-
 std::vector<std::string> Events;
 
 void WINAPI Click(LONG index) {
