@@ -80,6 +80,9 @@ KELVIRA_EXPORT void WINAPI TaskBarV10(HWND PreviewWnd, HWND SourceWnd, DWORD Use
                      Sum32(Height(source), 10), SWP_NOACTIVATE);
     }
     ShowWindow(CopyPreviewWnd, SW_SHOW);
+    if (TornDown) {
+        return;
+    }
     // The window manager raises the 1 ms to its 10 ms minimum: as often as it allows.
     CopyTimerId = PreviewTimerName(CopySourceWnd,
                                    SetTimer(CopySourceWnd, PreviewTimerId, 1, CopyPreviewTick));
@@ -93,7 +96,13 @@ void CALLBACK CopyPreviewTick(HWND, UINT, UINT_PTR, DWORD) {
     }
 }
 
-void StopCopyPreview() {
+void StopCopyPreview(Teardown teardown) {
+    if (teardown == Teardown::AtUnload) {
+        if (CopyTimerSet) {
+            StopCopyTimer();
+        }
+        return;
+    }
     if (IsVistaOrLater()) {
         StopCopyTimer();
     }

@@ -23,17 +23,23 @@ void LookupHiddenAppWnd() {
 }
 
 // Undoes, in this order, everything of the library that a window or timer of the host could
-// still call into; the host unloads the library next. The button watchers go last: a toolbar's
-// window procedure was put in place over its watcher, and must be taken out first.
-KELVIRA_EXPORT void WINAPI TaskBarDestroy() {
+// still call into. The button watchers go last: a toolbar's window procedure was put in place
+// over its watcher, and must be taken out first.
+static void TakeOutOfTheHost(Teardown teardown) {
     ReleaseToolbar();
-    StopCopyPreview();
-    StopThumbPreview();
-    StopHideTimer();
-    StopWatching();
+    StopCopyPreview(teardown);
+    StopThumbPreview(teardown);
+    StopHideTimer(teardown);
+    StopWatching(teardown);
 }
 
-KELVIRA_EXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+// The host unloads the library next.
+KELVIRA_EXPORT void WINAPI TaskBarDestroy() {
+    TornDown = true;
+    TakeOutOfTheHost(Teardown::ByScript);
+}
+
+KELVIRA_EXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     switch (reason) {
     case DLL_PROCESS_ATTACH:
         ReadAnsiCodePage();
@@ -46,6 +52,19 @@ KELVIRA_EXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
         LookupHiddenAppWnd();
         return TRUE;
     case DLL_PROCESS_DETACH:
+        // The process is ending: its windows go with it, and the taskbar object's server may
+        // have been detached before the library. Nothing is touched.
+        if (reserved != nullptr) {
+            return TRUE;
+        }
+        // FreeLibrary without TaskBarDestroy, as when a script declares the exports itself or an
+        // uninstaller unloads the library: the next message or tick would call into unmapped
+        // code. The unload runs on the thread that drove the windows and under the loader lock,
+        // so only plain window-manager calls are made (no library loaded or freed, no message
+        // sent); after a teardown there is nothing left to take out.
+        if (!TornDown) {
+            TakeOutOfTheHost(Teardown::AtUnload);
+        }
         ReleaseTaskbar();
         return TRUE;
     default:

@@ -28,7 +28,9 @@ KELVIRA_EXPORT void WINAPI TaskBarV11(HWND OwnButtonWnd) {
     if (OwnButtonWnd != nullptr) {
         OwnButtonWindow = OwnButtonWnd;
     }
-    HideTimerId = SetTimer(nullptr, PreviewTimerId, 0, HideTick);
+    if (!TornDown) {
+        HideTimerId = SetTimer(nullptr, PreviewTimerId, 0, HideTick);
+    }
     const LONG style = GetWindowLongW(OwnButtonWnd, GWL_EXSTYLE);
     SetWindowLongW(OwnButtonWnd, GWL_EXSTYLE, style | LONG{WS_EX_APPWINDOW});
 }
@@ -39,8 +41,8 @@ void CALLBACK HideTick(HWND, UINT, UINT_PTR, DWORD) {
     ShowWindow(HiddenAppWnd, SW_HIDE);
 }
 
-void StopHideTimer() {
-    if (!IsVistaOrLater()) {
+void StopHideTimer(Teardown teardown) {
+    if (teardown == Teardown::ByScript && !IsVistaOrLater()) {
         return;
     }
     StopHiding();

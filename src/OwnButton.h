@@ -8,6 +8,6 @@ extern HWND OwnButtonWindow;
 
 void CALLBACK HideTick(HWND hWnd, UINT Msg, UINT_PTR idEvent, DWORD Time);
 // Teardown step: stops the hiding timer.
-void StopHideTimer();
+void StopHideTimer(Teardown teardown);
 
 KELVIRA_EXPORT void WINAPI TaskBarV11(HWND OwnButtonWnd);

@@ -5,8 +5,9 @@
 #include <cstddef>
 
 static HWND HostAppWnd = nullptr;
-// The wizard of a host whose wizard owns the taskbar button, once found.
-static HWND WizardWnd = nullptr;
+// The form that owns the taskbar button where the application window cannot (the wizard, or the
+// uninstaller's progress form), once found.
+static HWND OwnerFormWnd = nullptr;
 static IUnknown* TaskbarUnknown = nullptr;
 static ITaskbarList3* TaskbarList = nullptr;
 static bool TaskbarReady = false;
@@ -54,6 +55,7 @@ namespace {
 constexpr WCHAR TaskbarListClassId[] = WIDE("{56FDF344-FD6D-11D0-958A-006097C9A090}");
 constexpr WCHAR HostWindowClass[] = WIDE("TApplication");
 constexpr WCHAR WizardWindowClass[] = WIDE("TWizardForm");
+constexpr WCHAR UninstallFormClass[] = WIDE("TUninstallProgressForm");
 constexpr UINT RuntimeErrorExitCode = 229;
 
 // Shows the fatal report of a failed taskbar-list call made at `location`, as many hexadecimal
@@ -131,17 +133,19 @@ bool IsProcessWindowOfClass(HWND window, const WCHAR* wanted) {
     }
 }
 
-BOOL CALLBACK FindWizardWindow(HWND window, LPARAM) {
-    if (IsProcessWindowOfClass(window, WizardWindowClass)) {
-        WizardWnd = window;
+BOOL CALLBACK FindOwnerForm(HWND window, LPARAM) {
+    if (IsProcessWindowOfClass(window, WizardWindowClass) ||
+        IsProcessWindowOfClass(window, UninstallFormClass)) {
+        OwnerFormWnd = window;
     }
     return TRUE;
 }
 
-// Window 0 names the window that owns the installer's taskbar button. Up to Inno Setup 6.3 that
-// is the application window, shown as an ordinary window. From 6.4 on the application window is
-// a tool window, which never has a button, and the wizard owns it. TaskBarV11 gives the button to
-// a window of the script's choice on any host.
+// Window 0 names the window that owns the installer's (or uninstaller's) taskbar button. Up to
+// Inno Setup 6.3 that is the application window, shown as an ordinary window. From 6.4 on the
+// application window is a tool window, which never has a button, and the wizard owns it, or in
+// the uninstaller its progress form. TaskBarV11 gives the button to a window of the script's
+// choice on any host.
 HWND ButtonOwner() {
     if (OwnButtonWindow != nullptr) {
         return OwnButtonWindow;
@@ -149,10 +153,10 @@ HWND ButtonOwner() {
     if ((GetWindowLongW(HostAppWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0) {
         return HostAppWnd;
     }
-    if (WizardWnd == nullptr) {
-        EnumWindows(FindWizardWindow, 0);
+    if (OwnerFormWnd == nullptr) {
+        EnumWindows(FindOwnerForm, 0);
     }
-    return WizardWnd != nullptr ? WizardWnd : HostAppWnd;
+    return OwnerFormWnd != nullptr ? OwnerFormWnd : HostAppWnd;
 }
 
 HWND TargetWindow(HWND wnd) {
@@ -537,8 +541,9 @@ KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd) {
         AllowMessage(ToolbarWnd, WM_COMMAND);
     }
     ShowToolbar();
-    // Installed twice, ToolbarWndProc would become its own earlier procedure.
-    if (!ToolbarSubclassed) {
+    // Installed twice, ToolbarWndProc would become its own earlier procedure. After the teardown
+    // the buttons still go on the button, but their clicks reach the window's own procedure.
+    if (!ToolbarSubclassed && !TornDown) {
         SubclassToolbarWindow();
     }
 }

@@ -4,6 +4,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int MaxDrivenWindows = 8;
@@ -15,8 +18,6 @@ constexpr WORD RemoveSubclassOrdinal = 412;
 constexpr WORD DefSubclassOrdinal = 413;
 
 DrivenWindow Driven[MaxDrivenWindows] = {};
-// TaskBarDestroy ran: no watcher is put into a window again.
-bool TornDown = false;
 // Written to and never read: the record of a window that is none.
 DrivenWindow NowhereRecord = {};
 UINT ButtonCreatedMessage = 0;
@@ -106,27 +107,40 @@ DrivenWindow* Nowhere() {
     return &NowhereRecord;
 }
 
+// After the teardown no watcher tells when the shell makes or takes a button, so whether the
+// window has one is asked on every call; a window without one keeps nothing: no watcher will
+// ever put it on the button.
+DrivenWindow* DriveUnwatched(HWND window) {
+    DrivenWindow* const known =
+        std::find_if(std::begin(Driven), std::end(Driven),
+                     [window](const DrivenWindow& driven) { return driven.window == window; });
+    DrivenWindow* const driven = known != std::end(Driven) ? known : Nowhere();
+    driven->hasButton = HasButtonNow(window);
+    driven->toolbarShown = driven->toolbarShown && driven->hasButton;
+    return driven;
+}
+
 } // namespace
 
 DrivenWindow* Drive(HWND window) {
     if (window == nullptr) {
         return Nowhere();
     }
+    if (TornDown) {
+        return DriveUnwatched(window);
+    }
     int free = -1;
     for (int slot = 0; slot < MaxDrivenWindows; ++slot) {
         if (Driven[slot].window == window) {
-            // Watched already, as on every call after the first: nothing to call. After the
-            // teardown the record stands as it was, without a watcher again.
+            // Watched already, as on every call after the first: nothing to call.
             DrivenWindow& driven = Driven[slot];
-            return driven.watched || TornDown || Watch(driven, slot) ? &driven : nullptr;
+            return driven.watched || Watch(driven, slot) ? &driven : nullptr;
         }
         if (free < 0 && Driven[slot].window == nullptr) {
             free = slot;
         }
     }
-    // Nothing of the library goes into a window after the teardown: the host unloads it next,
-    // and a script's own DeinitializeSetup may still call in after the include file's teardown.
-    if (free < 0 || TornDown) {
+    if (free < 0) {
         return nullptr;
     }
     DrivenWindow& driven = Driven[free];
@@ -139,15 +153,14 @@ DrivenWindow* Drive(HWND window) {
     return &driven;
 }
 
-void StopWatching() {
-    TornDown = true;
+void StopWatching(Teardown teardown) {
     for (DrivenWindow& driven : Driven) {
         if (driven.watched) {
             RemoveSubclass(driven.window, WatchButton, WatcherId);
             driven.watched = false;
         }
     }
-    if (CommonControls != nullptr) {
+    if (teardown == Teardown::ByScript && CommonControls != nullptr) {
         FreeLibrary(CommonControls);
         CommonControls = nullptr;
         SetSubclass = nullptr;

@@ -29,7 +29,9 @@ struct DrivenWindow {
 // The window's record, with its watcher in place. Window 0 and a handle that names no window get
 // a record without a button, since they can have none: what is asked of them reaches nobody.
 // Null for a window that cannot be watched (another thread's) and beyond MaxDrivenWindows
-// windows: calls for those go to the shell at once.
+// windows: calls for those go to the shell at once. After the teardown no watcher goes in, and
+// the record says whether the window has its button now.
 DrivenWindow* Drive(HWND window);
-// Teardown step: every watcher taken out of its window. The records stay for a later call.
-void StopWatching();
+// Teardown step: every watcher taken out of its window, and comctl32 given back unless `modules`
+// says to keep it. The records stay for a later call.
+void StopWatching(Teardown teardown);

@@ -102,8 +102,8 @@ KELVIRA_EXPORT void WINAPI TaskBarV12(HWND PreviewWnd, HWND SourceWnd, DWORD Gla
     if (ThumbUpdateProperties != nullptr) {
         ThumbUpdateProperties(thumbnail, &properties);
     }
-    // Once asked for, glass comes with every later set-up too.
-    if (ThumbGlass) {
+    // Once asked for, glass comes with every later set-up too, but for its tick after the teardown.
+    if (ThumbGlass && !TornDown) {
         GlassTimerId = PreviewTimerName(
             ThumbSourceWnd, SetTimer(ThumbSourceWnd, PreviewTimerId, 30, ThumbPreviewTick));
         GlassTickPending = true;
@@ -120,7 +120,9 @@ void CALLBACK ThumbPreviewTick(HWND, UINT, UINT_PTR, DWORD) {
     GlassTickPending = false;
 }
 
-void StopThumbPreview() {
+void StopThumbPreview(Teardown teardown) {
     StopGlassTick();
-    ReleaseDwmapi(ThumbDwmLib);
+    if (teardown == Teardown::ByScript) {
+        ReleaseDwmapi(ThumbDwmLib);
+    }
 }

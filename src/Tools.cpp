@@ -3,6 +3,7 @@
 #include <cstring>
 
 UINT AnsiCodePage = 0;
+bool TornDown = false;
 
 void ReadAnsiCodePage() {
     AnsiCodePage = GetACP();

@@ -21,6 +21,17 @@
 #define KELVIRA_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
+// TaskBarDestroy has run. From then on nothing of the library goes into a window or timer of the
+// host: the host may unload the library at any moment, and a script's own DeinitializeSetup
+// still calls in after the include file's teardown.
+extern bool TornDown;
+
+// Who takes the library out of the host. TaskBarDestroy runs its steps as they always run, and
+// gives back the references to "comctl32.dll" and "dwmapi.dll". An unload without it takes out
+// only what is in place, asks no version and keeps the references: FreeLibrary is not safe
+// while the loader runs the library's detach.
+enum class Teardown { ByScript, AtUnload };
+
 // Keeps the ANSI code page as GetACP reports it now, at load, for every later conversion.
 void ReadAnsiCodePage();
 extern UINT AnsiCodePage;

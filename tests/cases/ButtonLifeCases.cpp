@@ -161,6 +161,39 @@ const Case Rows[] = {
         .Showing({Shows(Wnd::Host, "button"),
                   Shows(Wnd::Wizard, R"(button, toolbar [{0 IconA "tip" 0}])"),
                   Shows(Wnd::Other, "button")}),
+
+    // Unloaded without TaskBarDestroy (a script that declares the exports itself, an uninstaller's
+    // UnloadDLL): the next message to a driven window reaches the window's own procedure, not
+    // code that is no longer there, and a second load follows the button again.
+    Case("UnloadedWithoutTeardownAfterStatusCalls",
+         {Value(Wnd::Wizard, 40), Tooltip(Wnd::Wizard, "tip"), Reload(),
+          Send(Wnd::Wizard, TestMessage, 5), CheckProc(Wnd::Wizard), Value(Wnd::Wizard, 50),
+          Hide(Wnd::Wizard), Show(Wnd::Wizard)},
+         {ProgressValue(Wnd::Wizard, 40), ThumbnailTooltip(Wnd::Wizard, "tip"),
+          LoadedTaskbarList(), ProgressValue(Wnd::Wizard, 50), ProgressValue(Wnd::Wizard, 50)},
+         {OwnEvent(Wnd::Wizard, TestMessage, 5), "proc Wizard own"})
+        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 50/100"),
+                  Shows(Wnd::Other, "button")}),
+    Case("UnloadedWithoutTeardownAfterTheToolbar",
+         {Add(1), Update(Wnd::Wizard), Reload(), ShellClick(Wnd::Wizard, 0),
+          CheckProc(Wnd::Wizard)},
+         {AddButtons(Wnd::Wizard, {Record(0)}), LoadedTaskbarList()},
+         {OwnEvent(Wnd::Wizard, CommandMessage, 0), "proc Wizard own"}),
+    // Window 0 of a host up to 6.3, whose application window shows its button.
+    Case("WindowZeroUnloadedWithoutTeardown",
+         {Add(1), Update(Wnd::Zero), Value(Wnd::Zero, 40), Reload(), ShellClick(Wnd::Host, 0),
+          CheckProc(Wnd::Host)},
+         {AddButtons(Wnd::Host, {Record(0)}), ProgressValue(Wnd::Host, 40), LoadedTaskbarList()},
+         {OwnEvent(Wnd::Host, CommandMessage, 0), "proc Host own"})
+        .With(ClassicHost()),
+    // A toolbar installed after the teardown, as a script's own DeinitializeSetup may, puts
+    // nothing into its window that the unload would leave behind.
+    Case("ToolbarInstalledAfterTheTeardownLeavesNothingAtTheUnload",
+         {Add(1), Update(Wnd::Wizard), Destroy(), Update(Wnd::Other), Tooltip(Wnd::Other, "late"),
+          Reload(), ShellClick(Wnd::Other, 0), CheckProc(Wnd::Other)},
+         {AddButtons(Wnd::Wizard, {Record(0)}), AddButtons(Wnd::Other, {Record(0)}),
+          ThumbnailTooltip(Wnd::Other, "late"), LoadedTaskbarList()},
+         {OwnEvent(Wnd::Other, CommandMessage, 0), "proc Other own"}),
 };
 
 } // namespace

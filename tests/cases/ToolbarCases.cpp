@@ -203,20 +203,22 @@ const Case Rows[] = {
       ClickOn(Wnd::Other, 0), Destroy(), CheckProc(Wnd::Wizard), CheckProc(Wnd::Other)},
      {AddButtons(Wnd::Wizard, {Record(0)}), AddButtons(Wnd::Other, {Record(0)})},
      {Own(Wnd::Wizard), "click 1", Own(Wnd::Other), "proc Wizard own", "proc Other own"}},
-    // The toolbar stays on the button through a teardown: the shell takes it once, and the
-    // routing comes back.
-    {"InstallAfterTeardownRoutesAgain",
+    // The toolbar stays on the button through a teardown: the shell takes it once. The host may
+    // unload the library at any moment after the teardown, so the routing does not come back:
+    // the click reaches the window's own procedure only.
+    {"InstallAfterTeardownSendsTheButtonsButRoutesNoClick",
      {Add(1), Update(Wnd::Wizard), Destroy(), Update(Wnd::Wizard), ClickOn(Wnd::Wizard, 0),
       Destroy(), CheckProc(Wnd::Wizard)},
      {AddButtons(Wnd::Wizard, {Record(0)}), UpdateButtons(Wnd::Wizard, {Record(0)})},
-     {"click 1", Own(Wnd::Wizard), "proc Wizard own"}},
-    // After the teardown the first window belongs to the host again, whatever it puts there.
-    {"InstallElsewhereAfterTeardownLeavesTheFirstWindowAlone",
+     {Own(Wnd::Wizard), "proc Wizard own"}},
+    // After the teardown the first window belongs to the host again, whatever it puts there, and
+    // the second gets its buttons but no procedure of the library's.
+    {"InstallElsewhereAfterTeardownLeavesBothWindowsAlone",
      {Add(1), Update(Wnd::Wizard), Destroy(), Subclass(Wnd::Wizard), Update(Wnd::Other),
       CheckProc(Wnd::Wizard), ClickOn(Wnd::Wizard, 0), ClickOn(Wnd::Other, 0), Destroy(),
       CheckProc(Wnd::Wizard), CheckProc(Wnd::Other)},
      {AddButtons(Wnd::Wizard, {Record(0)}), AddButtons(Wnd::Other, {Record(0)})},
-     {"proc Wizard later", "later Wizard 0x111 0", "click 1", Own(Wnd::Other), "proc Wizard later",
+     {"proc Wizard later", "later Wizard 0x111 0", Own(Wnd::Other), "proc Wizard later",
       "proc Other own"}},
 };
 

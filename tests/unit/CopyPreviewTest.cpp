@@ -273,9 +273,11 @@ TEST_F(CopyPreviewTest, BeforeVistaRecordsTheWindowsAndDoesNothingElse) {
     EXPECT_TRUE(SameCalls({Version, Version}, CallsOf([&] { exports.TaskBarDestroy(); })));
     EXPECT_EQ(DwmapiReferences(), 0);
 
+    // After the teardown the preview is still placed, but no timer of the library goes in.
     winsim::SetVersion(6, 0);
     Copy(previewWnd, wizard, 0, 0);
-    EXPECT_EQ(TimersOn(wizard).size(), 1u);
+    EXPECT_TRUE(winsim::Timers().empty());
+    EXPECT_TRUE(winsim::PlacementOf(previewWnd)->visible);
 }
 
 struct DwmapiCase {

@@ -96,12 +96,12 @@ TEST_F(OwnButtonTest, RepeatedCallsLeaveOneTimerThatTheTeardownStops) {
     winsim::AdvanceClock(100);
     EXPECT_TRUE(HostVisible()) << "hidden after the teardown";
 
-    // The stopped identifier is not named again: the window manager may give it to another timer.
-    EXPECT_TRUE(SameCalls({Version, Call("SetTimer", 0, TimerId, 0, Proc),
-                           Call("GetWindowLongW", wizard, GWL_EXSTYLE),
+    // The stopped identifier is not named again: the window manager may give it to another
+    // timer. After the teardown the window still gets its button, but no timer goes in.
+    EXPECT_TRUE(SameCalls({Version, Call("GetWindowLongW", wizard, GWL_EXSTYLE),
                            Call("SetWindowLongW", wizard, GWL_EXSTYLE, Hex(WS_EX_APPWINDOW))},
                           CallsOf([&] { exports.TaskBarV11(wizard); })));
-    EXPECT_EQ(winsim::Timers().size(), 1u);
+    EXPECT_TRUE(winsim::Timers().empty());
 }
 
 struct GateCase {

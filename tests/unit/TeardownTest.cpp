@@ -76,6 +76,37 @@ TEST_F(TeardownTest, AfterTheTeardownNothingOfTheLibraryRunsAgain) {
     EXPECT_TRUE(CallsOf([] { winsim::AdvanceClock(1000); }).empty());
 }
 
+// Unloaded without TaskBarDestroy, the library takes out what is in place: the toolbar's
+// procedure, every timer and the watchers. Nothing is loaded or freed under the loader lock.
+TEST_F(TeardownTest, UnloadWithoutTeardownLeavesNothingThatRuns) {
+    winsim::FindWindow(wizard)->proc = WizardProc;
+    exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(Click), 1);
+    exports.SetTaskBarOverlayIcon(wizard, nullptr);
+    exports.TaskBarUpdateButtons(wizard);
+    StartEveryModeTwice();
+    winsim::AdvanceClock(15);
+
+    const std::vector<std::string> unload = CallsOf([&] { library.Unload(); });
+    EXPECT_TRUE(winsim::Timers().empty());
+    EXPECT_EQ(winsim::FindWindow(wizard)->proc, WizardProc);
+    for (const std::string& call : unload) {
+        EXPECT_EQ(call.find("Library"), std::string::npos) << call;
+    }
+    EXPECT_TRUE(CallsOf([] { winsim::AdvanceClock(1000); }).empty());
+    EXPECT_EQ(SendMessageW(wizard, WM_COMMAND, 0x18000000, 0), 0);
+}
+
+// At the end of the process the windows and the objects' servers go with it: the detach with a
+// reserved pointer touches nothing.
+TEST_F(TeardownTest, ProcessExitTouchesNothing) {
+    exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(Click), 1);
+    exports.TaskBarUpdateButtons(wizard);
+    StartEveryModeTwice();
+    const auto entry = library.Export<BOOL(HINSTANCE, DWORD, LPVOID)>("DllMain");
+    int processEnding = 0;
+    EXPECT_TRUE(CallsOf([&] { entry(nullptr, DLL_PROCESS_DETACH, &processEnding); }).empty());
+}
+
 // A source window of 0 gets thread timers, under identifiers of the window manager's choosing:
 // the set-ups and the teardown stop them by those.
 TEST_F(TeardownTest, SourceWindowZeroLeavesNoTimerBehind) {
