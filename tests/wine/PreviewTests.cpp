@@ -124,9 +124,20 @@ TEST_F(PreviewWineTest, ThumbnailPreviewSitsPastTheScreensBottomLeftCorner) {
     EXPECT_FALSE(KillTimer(source.Handle(), PreviewTimerId));
 }
 
-// The host unloads the DLL right after TaskBarDestroy: a timer left pointing into it would crash
-// the installer on its next tick.
-TEST_F(PreviewWineTest, AfterTheTeardownAndUnloadNoTimerOfTheLibraryFires) {
+// The host unloads the DLL right after TaskBarDestroy, or without it when a script declares the
+// exports itself: a timer left pointing into the DLL would crash the installer on its next tick.
+struct UnloadCase {
+    const char* name;
+    bool teardown;
+};
+
+void PrintTo(const UnloadCase& unload, std::ostream* out) {
+    *out << unload.name;
+}
+
+class PreviewUnloadTest : public PreviewWineTest, public testing::WithParamInterface<UnloadCase> {};
+
+TEST_P(PreviewUnloadTest, NoTimerOfTheLibraryFiresAfterTheUnload) {
     FramedWindow copyFirst(L"KelviraSource", SourceProc, SourceRect);
     FramedWindow copySecond(L"KelviraSource", SourceProc, {60, 60, 360, 260});
     FramedWindow thumbFirst(L"KelviraSource", SourceProc, {80, 80, 380, 280});
@@ -143,10 +154,17 @@ TEST_F(PreviewWineTest, AfterTheTeardownAndUnloadNoTimerOfTheLibraryFires) {
     // A glass tick still pending at the teardown.
     Thumb(thumbPreview.Handle(), thumbFirst.Handle(), 1);
 
-    Destroy();
+    if (GetParam().teardown) {
+        Destroy();
+    }
     Unload();
     EXPECT_EQ(PumpMessages(1000, false), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Unload, PreviewUnloadTest,
+                         testing::Values(UnloadCase{"AfterTheTeardown", true},
+                                         UnloadCase{"WithoutTheTeardown", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A source window of 0 makes thread timers, whose identifiers the window manager chooses.
 TEST_F(PreviewWineTest, SourceWindowZeroLeavesNoTimerAfterTheTeardown) {
