@@ -156,6 +156,10 @@ struct Machine {
     bool renewalHrInitFails = false;
     bool taskbarFails = false; // an operation of the taskbar list fails once, on purpose
     int loads = 0;
+    // The references to comctl32 and dwmapi that earlier loads left with the process: an unload
+    // without TaskBarDestroy frees no library in its detach.
+    int keptComctl32 = 0;
+    int keptDwmapi = 0;
 };
 
 std::vector<TestWindow> Windows;
@@ -485,8 +489,8 @@ void CheckMachine(const std::string& when) {
         Fail(when + ": a module given back more often than taken");
     }
     if (winsim::ModuleReferences(u"User32.dll") > 0 ||
-        winsim::ModuleReferences(u"comctl32.dll") > 1 ||
-        winsim::ModuleReferences(u"dwmapi.dll") > 2) {
+        winsim::ModuleReferences(u"comctl32.dll") > 1 + Setup.keptComctl32 ||
+        winsim::ModuleReferences(u"dwmapi.dll") > 2 + Setup.keptDwmapi) {
         Fail(when + ": module references held: User32 " +
              std::to_string(winsim::ModuleReferences(u"User32.dll")) + ", comctl32 " +
              std::to_string(winsim::ModuleReferences(u"comctl32.dll")) + ", dwmapi " +
@@ -498,7 +502,8 @@ void CheckMachine(const std::string& when) {
     }
 }
 
-// After TaskBarDestroy: nothing of the library in any window or timer, no module held.
+// After TaskBarDestroy or the unload: nothing of the library in any window or timer, and after
+// TaskBarDestroy no module held.
 void CheckNothingOfTheLibrary(const std::string& when) {
     for (size_t n = 0; n < Windows.size(); ++n) {
         if (!Windows[n].alive) {
@@ -516,8 +521,8 @@ void CheckNothingOfTheLibrary(const std::string& when) {
             Fail(when + ": a timer of the library is left on " + Named(timer.window));
         }
     }
-    if (winsim::ModuleReferences(u"comctl32.dll") > 0 ||
-        winsim::ModuleReferences(u"dwmapi.dll") > 0) {
+    if (winsim::ModuleReferences(u"comctl32.dll") > Setup.keptComctl32 ||
+        winsim::ModuleReferences(u"dwmapi.dll") > Setup.keptDwmapi) {
         Fail(when + ": comctl32 or dwmapi still held");
     }
 }
@@ -573,13 +578,21 @@ void Load() {
     }
 }
 
-// The host's end: TaskBarDestroy in DeinitializeSetup, then the unload. Nothing of the library
-// may run after it, however long the clock goes on.
-void Unload() {
-    Dll.TaskBarDestroy();
-    CheckNothingOfTheLibrary("after the last TaskBarDestroy");
+// The host's end: TaskBarDestroy in DeinitializeSetup, then the unload; or the unload alone, as
+// when a script declares the exports itself. Nothing of the library may run after it, however
+// long the clock goes on.
+void Unload(bool teardown) {
+    if (teardown) {
+        Dll.TaskBarDestroy();
+        CheckNothingOfTheLibrary("after the last TaskBarDestroy");
+    }
     Dll.DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
     Model.loaded = false;
+    if (!teardown) {
+        Setup.keptComctl32 = winsim::ModuleReferences(u"comctl32.dll");
+        Setup.keptDwmapi = winsim::ModuleReferences(u"dwmapi.dll");
+        CheckNothingOfTheLibrary("after an unload without TaskBarDestroy");
+    }
     if (winsim::Taskbar().references != 0) {
         Fail("the unload left " + std::to_string(winsim::Taskbar().references) + " references");
     }
@@ -995,8 +1008,8 @@ void RunStep(Op op, Input& in) {
         winsim::RestartShell();
         break;
     case Op::Reload:
-        if (Model.loaded) {
-            Unload();
+        if (const bool teardown = in.Chance(4); Model.loaded) {
+            Unload(teardown);
         }
         Load();
         break;
@@ -1037,8 +1050,9 @@ void RunInput(Input& in) {
         RunStep(op, in);
         CheckMachine(std::string("after step ") + std::to_string(step) + " (" + Trace.back() + ")");
     }
-    if (Model.loaded) {
-        Unload();
+    // An input that has run out ends with the teardown.
+    if (const bool teardown = in.Chance(4); Model.loaded) {
+        Unload(teardown);
         CheckMachine("after the unload");
     }
 }
