@@ -1,3 +1,4 @@
+// Copy preview mode: the wizard's pixels copied into a preview window on a timer.
 #include "CopyPreview.h"
 
 static HWND CopyPreviewWnd = nullptr;

@@ -1,26 +1,13 @@
+// The library's entry point, its unload, and the teardown export.
 #include "Kelvira.h"
 
 #include "CopyPreview.h"
+#include "HostWindows.h"
 #include "OwnButton.h"
-#include "Progress.h"
+#include "Taskbar.h"
 #include "TaskbarButton.h"
 #include "ThumbPreview.h"
-
-HWND HiddenAppWnd = nullptr;
-
-static BOOL CALLBACK FindHiddenAppWindow(HWND window, LPARAM) {
-    if (IsHostApplicationWindow(window)) {
-        HiddenAppWnd = window;
-    }
-    return TRUE;
-}
-
-void LookupHiddenAppWnd() {
-    if (!IsVistaOrLater()) {
-        return;
-    }
-    EnumWindows(FindHiddenAppWindow, 0);
-}
+#include "Toolbar.h"
 
 // Undoes, in this order, everything of the library that a window or timer of the host could
 // still call into. The button watchers go last: a toolbar's window procedure was put in place

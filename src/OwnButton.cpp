@@ -1,9 +1,9 @@
+// Own-button mode: the wizard gets a taskbar button of its own.
 #include "OwnButton.h"
 
-#include "Kelvira.h"
+#include "HostWindows.h"
 
 static UINT_PTR HideTimerId = 0;
-HWND OwnButtonWindow = nullptr;
 
 namespace {
 
@@ -26,7 +26,7 @@ KELVIRA_EXPORT void WINAPI TaskBarV11(HWND OwnButtonWnd) {
     // tick on unnamed after the teardown.
     StopHiding();
     if (OwnButtonWnd != nullptr) {
-        OwnButtonWindow = OwnButtonWnd;
+        GiveButtonTo(OwnButtonWnd);
     }
     if (!TornDown) {
         HideTimerId = SetTimer(nullptr, PreviewTimerId, 0, HideTick);

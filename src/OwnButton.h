@@ -3,9 +3,6 @@
 
 #include "Tools.h"
 
-// The window that TaskBarV11 gave a taskbar button of its own; 0 until then.
-extern HWND OwnButtonWindow;
-
 void CALLBACK HideTick(HWND hWnd, UINT Msg, UINT_PTR idEvent, DWORD Time);
 // Teardown step: stops the hiding timer.
 void StopHideTimer(Teardown teardown);

@@ -1,3 +1,4 @@
+// Thumbnail preview mode: a live composition thumbnail of the wizard in a preview window.
 #include "ThumbPreview.h"
 
 #include <cstddef>

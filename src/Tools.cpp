@@ -1,3 +1,4 @@
+// Version gates, object creation, text conversion and the pieces the preview modes share.
 #include "Tools.h"
 
 #include <cstring>

@@ -1,5 +1,4 @@
-// Version gates, class-identifier and object creation, text helpers, and the pieces that the
-// preview modes share.
+// Version gates, object creation, text conversion and the pieces the preview modes share.
 #pragma once
 
 #include <windows.h>
@@ -56,6 +55,11 @@ HRESULT CreateByClassId(const CLSID& classId, IUnknown** object);
 // Copies a zero-terminated UTF-16 text, terminator included, into a destination of `capacity`
 // units; a longer text keeps its first capacity - 1 units.
 WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source);
+
+// A null address is empty text.
+inline const WCHAR* TextOrEmpty(const WCHAR* text) {
+    return text != nullptr ? text : WIDE("");
+}
 
 // A boolean argument is one byte in a 32-bit slot: only the low byte counts.
 inline bool LowByteSet(DWORD value) {

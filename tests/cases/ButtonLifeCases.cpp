@@ -169,16 +169,16 @@ const Case Rows[] = {
          {Value(Wnd::Wizard, 40), Tooltip(Wnd::Wizard, "tip"), Reload(),
           Send(Wnd::Wizard, TestMessage, 5), CheckProc(Wnd::Wizard), Value(Wnd::Wizard, 50),
           Hide(Wnd::Wizard), Show(Wnd::Wizard)},
-         {ProgressValue(Wnd::Wizard, 40), ThumbnailTooltip(Wnd::Wizard, "tip"),
-          LoadedTaskbarList(), ProgressValue(Wnd::Wizard, 50), ProgressValue(Wnd::Wizard, 50)},
+         {ProgressValue(Wnd::Wizard, 40), ThumbnailTooltip(Wnd::Wizard, "tip"), LoadedTaskbarList(),
+          ProgressValue(Wnd::Wizard, 50), ProgressValue(Wnd::Wizard, 50)},
          {OwnEvent(Wnd::Wizard, TestMessage, 5), "proc Wizard own"})
         .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 50/100"),
                   Shows(Wnd::Other, "button")}),
-    Case("UnloadedWithoutTeardownAfterTheToolbar",
-         {Add(1), Update(Wnd::Wizard), Reload(), ShellClick(Wnd::Wizard, 0),
-          CheckProc(Wnd::Wizard)},
-         {AddButtons(Wnd::Wizard, {Record(0)}), LoadedTaskbarList()},
-         {OwnEvent(Wnd::Wizard, CommandMessage, 0), "proc Wizard own"}),
+    Case(
+        "UnloadedWithoutTeardownAfterTheToolbar",
+        {Add(1), Update(Wnd::Wizard), Reload(), ShellClick(Wnd::Wizard, 0), CheckProc(Wnd::Wizard)},
+        {AddButtons(Wnd::Wizard, {Record(0)}), LoadedTaskbarList()},
+        {OwnEvent(Wnd::Wizard, CommandMessage, 0), "proc Wizard own"}),
     // Window 0 of a host up to 6.3, whose application window shows its button.
     Case("WindowZeroUnloadedWithoutTeardown",
          {Add(1), Update(Wnd::Zero), Value(Wnd::Zero, 40), Reload(), ShellClick(Wnd::Host, 0),

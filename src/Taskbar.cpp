@@ -1,0 +1,119 @@
+// The shell's taskbar-list object and the fatal report of a call it refuses.
+#include "Taskbar.h"
+
+#include "HostWindows.h"
+
+static IUnknown* TaskbarUnknown = nullptr;
+static ITaskbarList3* TaskbarList = nullptr;
+static bool TaskbarReady = false;
+
+namespace {
+
+constexpr WCHAR TaskbarListClassId[] = WIDE("{56FDF344-FD6D-11D0-958A-006097C9A090}");
+
+// Shows the fatal report of a failed taskbar-list call made at `location`, as many hexadecimal
+// digits as an address has.
+void ShowTaskbarFailure(const void* location) {
+#ifdef _WIN64
+    char text[] = "Runtime error 229 at 0000000000000000";
+#else
+    char text[] = "Runtime error 229 at 00000000";
+#endif
+    constexpr size_t Digits = sizeof text - sizeof "Runtime error 229 at ";
+    auto address = reinterpret_cast<UINT_PTR>(location);
+    for (size_t i = 0; i < Digits; ++i, address >>= 4) {
+        text[sizeof text - 2 - i] = "0123456789ABCDEF"[address & 0xF];
+    }
+    MessageBoxA(nullptr, text, "Error", MB_OK);
+}
+
+// Owns the reference that the creation hands out, for the length of one creation.
+class CreatedReference {
+  public:
+    CreatedReference() = default;
+    ~CreatedReference() {
+        if (object_ != nullptr) {
+            object_->Release();
+        }
+    }
+    CreatedReference(const CreatedReference&) = delete;
+    CreatedReference& operator=(const CreatedReference&) = delete;
+
+    IUnknown** Receive() { return &object_; }
+    IUnknown* Get() const { return object_; }
+
+  private:
+    IUnknown* object_ = nullptr;
+};
+
+// The reference handed out for IUnknown serves as the ITaskbarList3 reference: both are held.
+void Hold(IUnknown* object) {
+    TaskbarUnknown = object;
+    TaskbarUnknown->AddRef();
+    TaskbarList = reinterpret_cast<ITaskbarList3*>(object);
+    TaskbarList->AddRef();
+}
+
+} // namespace
+
+bool TaskbarFailed(HRESULT result) {
+    if (SUCCEEDED(result)) {
+        return false;
+    }
+    ShowTaskbarFailure(__builtin_return_address(0));
+    return true;
+}
+
+bool InitTaskbar() {
+    if (!IsWin7OrLater()) {
+        return true;
+    }
+    FindHostAppWnd();
+    CreatedReference created;
+    CreateByClassId(ClassIdFromText(TaskbarListClassId), created.Receive());
+    if (created.Get() == nullptr) {
+        return true;
+    }
+    Hold(created.Get());
+    if (TaskbarFailed(TaskbarList->HrInit())) {
+        return false;
+    }
+    TaskbarReady = true;
+    return true;
+}
+
+void ReleaseTaskbar() {
+    if (TaskbarUnknown != nullptr) {
+        TaskbarUnknown->Release();
+        TaskbarUnknown = nullptr;
+    }
+    if (TaskbarList != nullptr) {
+        TaskbarList->Release();
+        TaskbarList = nullptr;
+    }
+}
+
+// A fresh object is made and initialised for the new taskbar, as programs that survive restarts
+// do, held, and only then is the old one given back. Should either step fail, the object held
+// stays.
+void RenewTaskbarList() {
+    CreatedReference created;
+    CreateByClassId(ClassIdFromText(TaskbarListClassId), created.Receive());
+    if (created.Get() == nullptr ||
+        FAILED(reinterpret_cast<ITaskbarList3*>(created.Get())->HrInit())) {
+        return;
+    }
+    IUnknown* const oldUnknown = TaskbarUnknown;
+    ITaskbarList3* const oldList = TaskbarList;
+    Hold(created.Get());
+    oldUnknown->Release();
+    oldList->Release();
+}
+
+bool TaskbarUsable() {
+    return IsWin7OrLater() && TaskbarReady;
+}
+
+ITaskbarList3& Taskbar() {
+    return *TaskbarList;
+}
