@@ -1,10 +1,9 @@
 // What each driven window's taskbar button shows, and the watcher that sees the shell make it.
 #include "TaskbarButton.h"
 
+#include "ButtonWatch.h"
 #include "HostWindows.h"
 #include "Taskbar.h"
-
-#include <commctrl.h>
 
 #include <algorithm>
 #include <iterator>
@@ -35,13 +34,6 @@ struct DrivenWindow {
 // Records go back when their window is destroyed; beyond this many windows at once, calls go
 // to the shell at once.
 constexpr int MaxDrivenWindows = 16;
-constexpr UINT_PTR WatcherId = 0x4B4C;
-// SetWindowSubclass and its siblings by their ordinals, which every comctl32 version exports,
-// whether or not it names them.
-constexpr WORD SetSubclassOrdinal = 410;
-constexpr WORD RemoveSubclassOrdinal = 412;
-constexpr WORD DefSubclassOrdinal = 413;
-
 DrivenWindow Driven[MaxDrivenWindows] = {};
 // Written to and never read: the record of a window that is none.
 DrivenWindow NowhereRecord = {};
@@ -56,48 +48,8 @@ const LONG* ToolbarCount = nullptr;
 // The shell takes a button's toolbar once. Kept per window for the windows Kelvira follows; this
 // is for a toolbar window beyond them.
 bool UntrackedToolbarAdded = false;
-UINT ButtonCreatedMessage = 0;
-UINT TaskbarCreatedMessage = 0;
 // The object was made anew for an Explorer restart, and no button was made since.
 bool RenewedForRestart = false;
-HMODULE CommonControls = nullptr;
-decltype(&SetWindowSubclass) SetSubclass = nullptr;
-decltype(&RemoveWindowSubclass) RemoveSubclass = nullptr;
-decltype(&DefSubclassProc) DefSubclass = nullptr;
-
-template <typename Function> Function ByOrdinal(WORD ordinal) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-cstyle-cast): the platform's macro, as it is.
-    return FindFunction<Function>(CommonControls, MAKEINTRESOURCEA(ordinal));
-}
-
-// Held from the first watcher to the teardown.
-bool LoadSubclassFunctions() {
-    if (CommonControls == nullptr) {
-        CommonControls = LoadLibraryW(WIDE("comctl32.dll"));
-        SetSubclass = ByOrdinal<decltype(SetSubclass)>(SetSubclassOrdinal);
-        RemoveSubclass = ByOrdinal<decltype(RemoveSubclass)>(RemoveSubclassOrdinal);
-        DefSubclass = ByOrdinal<decltype(DefSubclass)>(DefSubclassOrdinal);
-    }
-    return SetSubclass != nullptr && RemoveSubclass != nullptr && DefSubclass != nullptr;
-}
-
-// The shell gives a top-level window a button while it is shown, unless it is a tool window or
-// owned without WS_EX_APPWINDOW.
-bool HasButtonNow(HWND window) {
-    if (IsWindowVisible(window) == FALSE || (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0) {
-        return false;
-    }
-    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
-    if ((exStyle & WS_EX_TOOLWINDOW) != 0) {
-        return false;
-    }
-    return (exStyle & WS_EX_APPWINDOW) != 0 || GetWindow(window, GW_OWNER) == nullptr;
-}
-
-bool IsHidden(UINT message, LPARAM lParam) {
-    return message == WM_WINDOWPOSCHANGED &&
-           (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW) != 0;
-}
 
 void LoseButton(DrivenWindow& driven) {
     driven.hasButton = false;
@@ -259,7 +211,7 @@ void ShowStatus(DrivenWindow& driven) {
 void ButtonCreated(DrivenWindow& driven) {
     const bool remade = driven.hasButton;
     LoseButton(driven);
-    if (!HasButtonNow(driven.window)) {
+    if (!QualifiesForButton(driven.window)) {
         return;
     }
     driven.hasButton = true;
@@ -287,40 +239,33 @@ void TaskbarCreated(DrivenWindow& driven) {
     }
 }
 
-LRESULT CALLBACK WatchButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR slot) {
+void OnButtonEvent(int slot, ButtonEvent event) {
     DrivenWindow& driven = Driven[slot];
-    if (message == ButtonCreatedMessage) {
+    switch (event) {
+    case ButtonEvent::Created:
         ButtonCreated(driven);
-    } else if (message == TaskbarCreatedMessage) {
+        break;
+    case ButtonEvent::TaskbarCreated:
         TaskbarCreated(driven);
-    } else if (IsHidden(message, lParam)) {
+        break;
+    case ButtonEvent::Hidden:
         // Hiding takes the button away, toolbar and all; the record stays for the next show.
         LoseButton(driven);
-    } else if (message == WM_NCDESTROY) {
-        RemoveSubclass(window, WatchButton, WatcherId);
+        break;
+    case ButtonEvent::Destroyed:
         driven = {};
+        break;
     }
-    return DefSubclass(window, message, wParam, lParam);
 }
 
-bool Watch(DrivenWindow& driven, DWORD_PTR slot) {
-    if (!LoadSubclassFunctions()) {
+bool Watch(DrivenWindow& driven, int slot) {
+    if (!WatchButton(driven.window, slot, OnButtonEvent)) {
         return false;
     }
-    if (ButtonCreatedMessage == 0) {
-        ButtonCreatedMessage = RegisterWindowMessageW(WIDE("TaskbarButtonCreated"));
-        TaskbarCreatedMessage = RegisterWindowMessageW(WIDE("TaskbarCreated"));
-    }
-    if (SetSubclass(driven.window, WatchButton, WatcherId, slot) == FALSE) {
-        return false;
-    }
-    // An elevated installer hears the shell only through the window's filter.
-    AllowMessages(driven.window, {ButtonCreatedMessage, TaskbarCreatedMessage});
     driven.watched = true;
     // Presumed only: a button that is there already got its message before Kelvira watched, but
     // the shell may not have made it yet; its first refusal says so.
-    driven.hasButton = HasButtonNow(driven.window);
+    driven.hasButton = QualifiesForButton(driven.window);
     driven.toolbarShown = driven.toolbarShown && driven.hasButton;
     return true;
 }
@@ -338,7 +283,7 @@ DrivenWindow* DriveUnwatched(HWND window) {
         std::find_if(std::begin(Driven), std::end(Driven),
                      [window](const DrivenWindow& driven) { return driven.window == window; });
     DrivenWindow* const driven = known != std::end(Driven) ? known : Nowhere();
-    driven->hasButton = HasButtonNow(window);
+    driven->hasButton = QualifiesForButton(window);
     driven->toolbarShown = driven->toolbarShown && driven->hasButton;
     return driven;
 }
@@ -372,7 +317,7 @@ DrivenWindow* Drive(HWND window) {
     DrivenWindow& driven = Driven[free];
     driven = {};
     driven.window = window;
-    if (!Watch(driven, static_cast<DWORD_PTR>(free))) {
+    if (!Watch(driven, free)) {
         driven = {};
         return IsWindow(window) != FALSE ? nullptr : Nowhere();
     }
@@ -523,15 +468,9 @@ void ShowToolbarChange() {
 void StopWatching(Teardown teardown) {
     for (DrivenWindow& driven : Driven) {
         if (driven.watched) {
-            RemoveSubclass(driven.window, WatchButton, WatcherId);
+            StopWatchingButton(driven.window);
             driven.watched = false;
         }
     }
-    if (teardown == Teardown::ByScript && CommonControls != nullptr) {
-        FreeLibrary(CommonControls);
-        CommonControls = nullptr;
-        SetSubclass = nullptr;
-        RemoveSubclass = nullptr;
-        DefSubclass = nullptr;
-    }
+    ReleaseButtonWatch(teardown);
 }
