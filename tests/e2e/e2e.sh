@@ -23,12 +23,18 @@
 #
 # OPTION: refuse (the recorder refuses calls for a window without a button, instead of dropping
 # them) or elevated (the process runs elevated: the shell's messages pass the windows' filters).
-# Every installer runs with its wizard shown (/SILENT), as a user sees it.
+# Every installer runs with its wizard shown (/SILENT), as a user sees it. Every run of every case
+# fails on a crash of the host (an access violation, illegal instruction or stack overflow, which
+# Wine may let pass where Windows ends the process): both prefixes serve the taskbar-list class
+# through a module of ours that records one as "- Crash" and ends the process, in the recorder
+# prefix the recorder, in the plain one the crash watch in front of Wine's own taskbar list. Every
+# run whose host ends by itself must also have removed its temporary folder, the extracted
+# Kelvira.dll with it.
 #
 # Environment (set by CMakeLists.txt): KELVIRA_ROOT, E2E_WORK (a folder of the build),
-# KELVIRA_DLL and RECORDER_DLL (the built DLLs).
+# KELVIRA_DLL, RECORDER_DLL and CRASH_WATCH_DLL (the built DLLs).
 set -eu
-: "${KELVIRA_ROOT:?}" "${E2E_WORK:?}" "${KELVIRA_DLL:?}" "${RECORDER_DLL:?}"
+: "${KELVIRA_ROOT:?}" "${E2E_WORK:?}" "${KELVIRA_DLL:?}" "${RECORDER_DLL:?}" "${CRASH_WATCH_DLL:?}"
 
 # One X display for all the Wine programs of a case.
 if [ -z "${DISPLAY:-}" ]; then
@@ -168,23 +174,47 @@ compile() { # SCRIPT NAME [ISCC options]
 # Wine's output goes to files throughout: the background programs that Wine starts keep what
 # they inherit open for seconds after the installer ends, and ctest would wait for them.
 
+# A run without a crash of the host: the record has no "- Crash" line.
+expect_no_crash() { # RECORD
+  crash=$(grep '^- Crash ' "$1" || true)
+  [ -z "$crash" ] || fail "the host crashed: $crash"
+}
+
+# The host's temporary folder, which the log names (on drive C:, the prefix's drive_c), is gone:
+# the host has unloaded the DLL it extracted there and deleted them both.
+expect_temporary_folder_gone() { # LOG
+  _folder=$(tr -d '\r' <"$1" | sed -n 's/^.*   Created \(protected \)\?temporary directory: //p' | head -n 1)
+  [ -n "$_folder" ] || fail "$1 names no temporary folder"
+  _unix=$(printf '%s\n' "$_folder" | sed -e 's|^[Cc]:\\|drive_c\\|' -e 's|\\|/|g')
+  [ ! -e "$prefix/$_unix" ] ||
+    fail "the host left its temporary folder $_folder behind: $(ls "$prefix/$_unix" | tr '\n' ' ')"
+}
+
 # install_plain SETUP NAME: runs SETUP in the prefix with Wine's own taskbar list, logging to
-# NAME.log and Wine's output to NAME.out; the exit code is left in $rc.
+# NAME.log and Wine's output to NAME.out, and a crash to NAME.txt; the exit code is left in $rc.
 install_plain() {
+  prefix=$plain_prefix
+  rm -f "$work/$2.txt"
   rc=0
   (
-    export KELVIRA_WINEPREFIX="$plain_prefix"
+    export KELVIRA_WINEPREFIX="$prefix"
+    KELVIRA_TASKBAR_LOG="$(winpath "$work/$2.txt")"
+    export KELVIRA_TASKBAR_LOG
     inno_install "$1" "$work/$2.log" "$work/$2-app"
   ) >"$work/$2.out" 2>&1 || rc=$?
+  touch "$work/$2.txt"
+  shown="$work/$2.out $work/$2.log $work/$2.txt"
+  expect_no_crash "$work/$2.txt"
 }
 
 # install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt;
 # FAILING is an operation of Kelvira.dll's that the recorder is to fail.
 install_recorded() {
+  prefix=$recorder_prefix
   rm -f "$work/$2.txt"
   rc=0
   (
-    export KELVIRA_WINEPREFIX="$recorder_prefix"
+    export KELVIRA_WINEPREFIX="$prefix"
     KELVIRA_TASKBAR_LOG="$(winpath "$work/$2.txt")" KELVIRA_TASKBAR_NOBUTTON=$nobutton
     export KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_NOBUTTON
     if [ -n "${3:-}" ]; then export KELVIRA_TASKBAR_FAIL="Kelvira.dll!$3"; fi
@@ -194,10 +224,14 @@ install_recorded() {
     inno_install "$1" "$work/$2.log" "$work/$2-app"
   ) >"$work/$2.out" 2>&1 || rc=$?
   touch "$work/$2.txt"
+  shown="$work/$2.out $work/$2.log $work/$2.txt"
+  expect_no_crash "$work/$2.txt"
 }
 
+# The log of a host that ended by itself.
 common_log_checks() { # LOG
   if grep -q -E 'Runtime error|Exception message' "$1"; then fail "the setup log reports an error"; fi
+  expect_temporary_folder_gone "$1"
   if grep -q 'Failed to import' "$1"; then fail "the host could not import a Kelvira export"; fi
   grep -q 'Successfully imported the DLL function' "$1" || fail "no DLL import in the setup log"
   script_lines "$1" | grep -q -E '^Kelvira\.dll loaded at \$[1-9A-F][0-9A-F]*$' ||
@@ -288,6 +322,8 @@ case_prepare() {
   done
   (export KELVIRA_WINEPREFIX="$recorder_prefix" && recorder_prefix "$RECORDER_DLL") \
     >"$E2E_WORK/prepare.out" 2>&1 || fail "cannot register the recorder in $recorder_prefix"
+  (export KELVIRA_WINEPREFIX="$plain_prefix" && recorder_prefix "$CRASH_WATCH_DLL") \
+    >"$E2E_WORK/prepare.out" 2>&1 || fail "cannot register the crash watch in $plain_prefix"
   ok "Inno Setup $INNO_VERSIONS, prefixes $plain_prefix and $recorder_prefix"
 }
 
@@ -556,6 +592,7 @@ case_load_failure() {
   [ "$rc" -ne 0 ] || fail "the installer succeeded without its DLL"
   [ "$rc" -ne 229 ] || fail "the installer was ended by the library (229), not by the host"
   grep -q 'Cannot Import dll' "$work/recorded.log" || fail "the host did not report the failed import"
+  expect_temporary_folder_gone "$work/recorded.log"
   [ -z "$(script_lines "$work/recorded.log")" ] || fail "the script ran without its DLL"
   kelvira_calls "$work/recorded.txt" | grep -v '^Release ' >"$work/calls.txt"
   printf '%s\n' 'AddRef 2' 'AddRef 3' 'HrInit = 0x80004005' \
