@@ -20,6 +20,14 @@
 #   e2e.sh load-failure VERSION         the recorder fails HrInit: the host's load of the DLL fails
 #   e2e.sh preview VERSION MODE         installers/PreviewModes.iss in MODE (CopyPreview, OwnButton,
 #                                       ThumbPreview): where the windows are, and a clean end
+#   e2e.sh without-include VERSION OWNER
+#                                       installers/WithoutInclude.iss: a script that declares the
+#                                       exports itself and never calls TaskBarDestroy ends cleanly
+#   e2e.sh late-calls VERSION OWNER     installers/LateCalls.iss: every export called after the
+#                                       include file's teardown, and a clean end
+#   e2e.sh uninstall VERSION OWNER      installers/Uninstall.iss installed, then uninstalled: the
+#                                       button of the uninstaller, OWNER's, shows progress and
+#                                       tooltip, and nothing of the installation is left
 #
 # OPTION: refuse (the recorder refuses calls for a window without a button, instead of dropping
 # them) or elevated (the process runs elevated: the shell's messages pass the windows' filters).
@@ -226,6 +234,31 @@ install_recorded() {
   touch "$work/$2.txt"
   shown="$work/$2.out $work/$2.log $work/$2.txt"
   expect_no_crash "$work/$2.txt"
+}
+
+# uninstall_recorded APP NAME [more options]: runs the uninstaller that an installation left in
+# APP as install_recorded runs an installer; $rc is its first phase's exit code (0 once the
+# second, a copy of it in the temporary folder, has deleted the uninstall data). The first phase
+# ends before the second does, so this waits for every program of the prefix.
+uninstall_recorded() {
+  _app=$1 _name=$2
+  shift 2
+  prefix=$recorder_prefix
+  rm -f "$work/$_name.txt" "$work/$_name.log"
+  rc=0
+  (
+    export KELVIRA_WINEPREFIX="$prefix"
+    KELVIRA_TASKBAR_LOG="$(winpath "$work/$_name.txt")" KELVIRA_TASKBAR_NOBUTTON=$nobutton
+    export KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_NOBUTTON
+    _rc=0
+    "$KELVIRA_ROOT/scripts/wine-run" "$_app/unins000.exe" /SILENT /SUPPRESSMSGBOXES /NORESTART \
+      "/LOG=$(winpath "$work/$_name.log")" "$@" || _rc=$?
+    WINEPREFIX="$prefix" wineserver -w
+    exit $_rc
+  ) >"$work/$_name.out" 2>&1 || rc=$?
+  touch "$work/$_name.txt"
+  shown="$work/$_name.out $work/$_name.log $work/$_name.txt"
+  expect_no_crash "$work/$_name.txt"
 }
 
 # The log of a host that ended by itself.
@@ -641,6 +674,86 @@ case_preview() {
   ok "Inno Setup $version: $mode placed and kept the windows as expected, and the installer ended cleanly"
 }
 
+# A run that ended by itself, with exit code 0, without a crash (install_recorded) and without a
+# call of Kelvira.dll's for a window without its button, its temporary folder gone.
+expect_clean_end() { # NAME
+  [ "$rc" -eq 0 ] || fail "the host exited with $rc"
+  common_log_checks "$work/$1.log"
+  expect_no_failure "$work/$1.txt"
+}
+
+# installers/WithoutInclude.iss: a script of its own declarations drives window 0, toolbar included,
+# and never calls TaskBarDestroy; the host unloads the DLL at its end with all that still set up.
+case_without_include() {
+  version=$1 owner=$2
+  options refuse
+  fresh_work "without-include-$version"
+  compile "$here/installers/WithoutInclude.iss" WithoutInclude
+  install_recorded "$work/WithoutInclude.exe" recorded
+  expect_clean_end recorded
+  # What was in the host's windows when the DLL went: the toolbar, on the owner's button.
+  grep -q "^- Shows $owner: button.*, tip \"Kelvira without its include file\", toolbar \[" \
+    "$work/recorded.txt" || fail "the script's tooltip and toolbar did not reach the button of $owner"
+  ok "Inno Setup $version: without the include file and without TaskBarDestroy the installer ended cleanly"
+}
+
+# installers/LateCalls.iss: every export again after the include file's teardown.
+case_late_calls() {
+  version=$1 owner=$2
+  options refuse
+  fresh_work "late-calls-$version"
+  compile "$here/installers/LateCalls.iss" LateCalls
+  install_recorded "$work/LateCalls.exe" recorded
+  expect_clean_end recorded
+  script_lines "$work/recorded.log" | sed -n '/^wizard there: /,$p' >"$work/script.txt"
+  shown="$work/script.txt"
+  [ "$(head -n 1 "$work/script.txt")" = "wizard there: True, preview there: True" ] ||
+    fail "the windows for the preview modes were gone at DeinitializeSetup"
+  [ "$(tail -n 1 "$work/script.txt")" = "every export called after the teardown" ] ||
+    fail "the script's DeinitializeSetup did not get through its calls"
+  ok "Inno Setup $version: every export after the teardown, and the installer ended cleanly"
+}
+
+# installers/Uninstall.iss, installed and uninstalled: the uninstaller shows progress and tooltip
+# from CurUninstallStepChanged on its own button, that of OWNER, and leaves nothing behind,
+# Kelvira.dll included.
+case_uninstall() {
+  version=$1 owner=$2
+  options refuse
+  fresh_work "uninstall-$version"
+  compile "$here/installers/Uninstall.iss" Uninstall
+  install_recorded "$work/Uninstall.exe" install
+  expect_clean_end install
+  app="$work/install-app"
+  [ -f "$app/Kelvira.dll" ] || fail "the installation put no Kelvira.dll in $app"
+  [ -f "$app/unins000.exe" ] || fail "the installation left no uninstaller in $app"
+
+  # Called off: everything stays, Kelvira.dll with it, for the next attempt.
+  uninstall_recorded "$app" declined /KelviraDecline=yes
+  grep -q 'InitializeUninstall returned False' "$work/declined.log" ||
+    fail "the uninstaller was not called off"
+  expect_temporary_folder_gone "$work/declined.log"
+  [ -f "$app/Kelvira.dll" ] && [ -f "$app/unins000.exe" ] ||
+    fail "a declined uninstallation left $app with: $(ls "$app" | tr '\n' ' ')"
+
+  uninstall_recorded "$app" uninstall
+  expect_clean_end uninstall
+  grep -q 'Removed all? Yes' "$work/uninstall.log" ||
+    fail "the uninstaller did not remove everything it had installed"
+  [ ! -e "$app" ] || fail "the application's folder is still there: $(ls "$app" | tr '\n' ' ')"
+  # Both calls reached the owner's button, which the refusing shell shows they had (a call for a
+  # window without one fails); the tooltip is still there when the button goes, while the host's
+  # own progress calls may have changed the value.
+  expect_owner_only "$work/uninstall.txt"
+  grep -q "^Kelvira\.dll SetThumbnailTooltip $owner \"Kelvira: uninstalling\"\$" "$work/uninstall.txt" ||
+    fail "the tooltip did not reach the button of $owner"
+  grep -q "^Kelvira\.dll SetProgressValue $owner 25 100\$" "$work/uninstall.txt" ||
+    fail "the progress did not reach the button of $owner"
+  grep -q "^- Shows $owner: button, progress [a-z]* [0-9]*/[0-9]*, tip \"Kelvira: uninstalling\"" \
+    "$work/uninstall.txt" || fail "the button of $owner did not show progress and tooltip"
+  ok "Inno Setup $version: the uninstaller's button ($owner) showed progress and tooltip, and nothing was left"
+}
+
 command=${1:?case}
 shift
 case "$command" in
@@ -653,5 +766,8 @@ case "$command" in
   fatal) case_fatal "$@" ;;
   load-failure) case_load_failure "$@" ;;
   preview) case_preview "$@" ;;
+  without-include) case_without_include "$@" ;;
+  late-calls) case_late_calls "$@" ;;
+  uninstall) case_uninstall "$@" ;;
   *) fail "unknown case $command" ;;
 esac
