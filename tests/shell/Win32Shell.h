@@ -36,9 +36,13 @@ void ModuleNameOf(const void* address, char* name, size_t size);
 // the module of the faulting address (ModuleNameOf). Wine ignores such an exception when the
 // window procedure was reached through a user-mode callback (SendMessage, a hook, a nested
 // dispatch) and lets the process go on, so a handler of the thread's would never see it: this
-// is a vectored handler, put first in the process's chain. The exit code is the exception's, as
-// Windows gives a crashed process. `report` runs on the faulting thread, maybe with little stack
-// left; it should write a line and return. Once per process; later calls change nothing.
+// is a vectored handler, put first in the process's chain. It sees the exception before any
+// handler of the thread, so one that a handler would have taken ends the process too: the hosts
+// and the tests raise none of these three in a clean run (Wine's own services raise RPC errors,
+// Inno Setup its Delphi exceptions, neither of them one of these), so nothing is let through.
+// The exit code is the exception's, as Windows gives a crashed process. `report` runs on the
+// faulting thread, maybe with little stack left; it should write a line and return. Once per
+// process; later calls change nothing.
 using CrashReport = void (*)(DWORD code, const char* module);
 void EndProcessOnCrash(CrashReport report);
 
