@@ -239,7 +239,8 @@ install_recorded() {
 # uninstall_recorded APP NAME [more options]: runs the uninstaller that an installation left in
 # APP as install_recorded runs an installer; $rc is its first phase's exit code (0 once the
 # second, a copy of it in the temporary folder, has deleted the uninstall data). The first phase
-# ends before the second does, so this waits for every program of the prefix.
+# ends before the second does, which is then still running or gone: this waits for the second,
+# found by its command line (Wine shows a program's own), "<copy> /SECONDPHASE=<APP>\unins000.exe".
 uninstall_recorded() {
   _app=$1 _name=$2
   shift 2
@@ -253,7 +254,8 @@ uninstall_recorded() {
     _rc=0
     "$KELVIRA_ROOT/scripts/wine-run" "$_app/unins000.exe" /SILENT /SUPPRESSMSGBOXES /NORESTART \
       "/LOG=$(winpath "$work/$_name.log")" "$@" || _rc=$?
-    WINEPREFIX="$prefix" wineserver -w
+    _second="/SECONDPHASE=$(winpath "$_app")\\unins000.exe "
+    while ps -eo args | grep -F -e "$_second" | grep -q '^[A-Za-z]:\\'; do sleep 0.1; done
     exit $_rc
   ) >"$work/$_name.out" 2>&1 || rc=$?
   touch "$work/$_name.txt"
