@@ -27,15 +27,23 @@ void ShowTaskbarFailure(const void* location) {
     MessageBoxA(nullptr, text, "Error", MB_OK);
 }
 
+// Gives back one reference, if held.
+template <typename Interface> void Drop(Interface*& reference) {
+    if (reference != nullptr) {
+        reference->Release();
+        reference = nullptr;
+    }
+}
+
+HRESULT Initialise(ITaskbarList3* list) {
+    return list->HrInit();
+}
+
 // Owns the reference that the creation hands out, for the length of one creation.
 class CreatedReference {
   public:
     CreatedReference() = default;
-    ~CreatedReference() {
-        if (object_ != nullptr) {
-            object_->Release();
-        }
-    }
+    ~CreatedReference() { Drop(object_); }
     CreatedReference(const CreatedReference&) = delete;
     CreatedReference& operator=(const CreatedReference&) = delete;
 
@@ -75,7 +83,7 @@ bool InitTaskbar() {
         return true;
     }
     Hold(created.Get());
-    if (TaskbarFailed(TaskbarList->HrInit())) {
+    if (TaskbarFailed(Initialise(TaskbarList))) {
         return false;
     }
     TaskbarReady = true;
@@ -83,14 +91,8 @@ bool InitTaskbar() {
 }
 
 void ReleaseTaskbar() {
-    if (TaskbarUnknown != nullptr) {
-        TaskbarUnknown->Release();
-        TaskbarUnknown = nullptr;
-    }
-    if (TaskbarList != nullptr) {
-        TaskbarList->Release();
-        TaskbarList = nullptr;
-    }
+    Drop(TaskbarUnknown);
+    Drop(TaskbarList);
 }
 
 // A fresh object is made and initialised for the new taskbar, as programs that survive restarts
@@ -100,14 +102,14 @@ void RenewTaskbarList() {
     CreatedReference created;
     CreateByClassId(ClassIdFromText(TaskbarListClassId), created.Receive());
     if (created.Get() == nullptr ||
-        FAILED(reinterpret_cast<ITaskbarList3*>(created.Get())->HrInit())) {
+        FAILED(Initialise(reinterpret_cast<ITaskbarList3*>(created.Get())))) {
         return;
     }
-    IUnknown* const oldUnknown = TaskbarUnknown;
-    ITaskbarList3* const oldList = TaskbarList;
+    IUnknown* oldUnknown = TaskbarUnknown;
+    ITaskbarList3* oldList = TaskbarList;
     Hold(created.Get());
-    oldUnknown->Release();
-    oldList->Release();
+    Drop(oldUnknown);
+    Drop(oldList);
 }
 
 bool TaskbarUsable() {
