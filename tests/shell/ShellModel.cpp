@@ -1,3 +1,4 @@
+// The shell model's answers: which window has a button, and what each call does to it.
 #include "ShellModel.h"
 
 #include <algorithm>
@@ -62,6 +63,11 @@ std::string Utf8(const std::u16string& text) {
         }
     }
     return out;
+}
+
+bool QualifiesForButton(const WindowFacts& window) {
+    return window.shown && !window.child && !window.toolWindow &&
+           (!window.owned || window.appWindow);
 }
 
 Button* Model::Find(HWND window) {

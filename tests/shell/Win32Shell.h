@@ -9,8 +9,8 @@
 
 namespace shell {
 
-// The taskbar's rule ("Managing Taskbar Buttons"): a shown top-level window has a button unless
-// it is a tool window, or is owned and lacks WS_EX_APPWINDOW.
+// Whether the window has a button now: its facts as Windows gives them, under the model's rule
+// (QualifiesForButton of WindowFacts).
 bool QualifiesForButton(HWND window);
 
 // What the shell learns from a message sent to a window procedure: ShowWindow and SetWindowPos
