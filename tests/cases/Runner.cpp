@@ -1,4 +1,7 @@
+// Runs the shared cases in any layer: the steps, the procedures they use and the comparison.
 #include "Runner.h"
+
+#include "../shell/Utf8.h"
 
 #include <algorithm>
 #include <ostream>
@@ -11,13 +14,13 @@ namespace {
 World* Current = nullptr;
 std::vector<std::string> EventLog;
 
+// A fixed array's text, up to its terminator or its end.
 std::string WideUtf8(const WCHAR* text, size_t limit) {
     size_t length = 0;
     while (length < limit && text[length] != 0) {
         ++length;
     }
-    std::vector<uint16_t> units(text, text + length);
-    return Utf8(units.data(), units.size());
+    return shell::Utf8(text, length);
 }
 
 void WINAPI RecordClick(LONG index) {

@@ -654,7 +654,7 @@ void MakeWindow(Input& in, const char16_t* className) {
     if ((more & 0x08) != 0) {
         ShowWindow(window.handle, SW_SHOWNA);
     }
-    Traced(Named(window.handle) + " " + winsim::Utf8(made.className.c_str()) +
+    Traced(Named(window.handle) + " " + shell::Utf8(made.className.c_str()) +
            (made.processId != winsim::CurrentProcessId ? " of another process" : "") + " style " +
            Hex(static_cast<ULONG>(made.style)) + " exstyle " +
            Hex(static_cast<ULONG>(made.exStyle)) + (made.owner ? " owned" : "") +

@@ -28,6 +28,8 @@
 // Assumed where nothing is documented: a ThumbBarAddButtons of no buttons makes an empty toolbar.
 #pragma once
 
+#include "Utf8.h"
+
 #include <windows.h>
 #include <shobjidl.h>
 
@@ -130,8 +132,6 @@ class Model {
 // toolbar [{id icon "tip" flags} ...]"; parts still as the shell made them are left out. `name`
 // names icons.
 template <typename IconName> std::string Describe(const Button& button, IconName name);
-
-std::string Utf8(const std::u16string& text);
 
 template <typename IconName> std::string Describe(const Button& button, IconName name) {
     std::string out = "button";

@@ -13,7 +13,7 @@ HICON Icon(uintptr_t value) {
 }
 
 std::string Utf8Tip(const THUMBBUTTON& button) {
-    return winsim::Utf8(button.szTip);
+    return shell::Utf8(button.szTip);
 }
 
 class ButtonTableTest : public KelviraTest {

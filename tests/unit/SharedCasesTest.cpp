@@ -54,7 +54,7 @@ class WinsimWorld : public cases::World {
         for (const winsim::TaskbarCall& call : winsim::Taskbar().received) {
             std::optional<std::string> text;
             if (call.hasText) {
-                text = winsim::Utf8(call.text.c_str());
+                text = shell::Utf8(call.text.c_str());
             }
             seen.push_back(Describe(call.operation.c_str(), call.window, call.values, text,
                                     call.buttons.data(), call.buttons.size()));

@@ -82,8 +82,7 @@ class WineWorld : public cases::World {
         for (const TaskbarCall& call : Recorder().Calls()) {
             std::optional<std::string> text;
             if (call.text) {
-                const std::vector<uint16_t> units(call.text->begin(), call.text->end());
-                text = cases::Utf8(units.data(), units.size());
+                text = shell::Utf8(call.text->data(), call.text->size());
             }
             const uint64_t values[2] = {call.values[0], call.values[1]};
             seen.push_back(Describe(MethodName(call.method), call.window, values, text,
