@@ -375,12 +375,16 @@ void PrintTo(const Case& row, std::ostream* out) {
     *out << row.name;
 }
 
-void PrintTo(NoButton mode, std::ostream* out) {
-    *out << (mode == NoButton::Refuse ? "refusing shell" : "dropping shell");
-}
-
 void PrintTo(const FatalCase& row, std::ostream* out) {
     *out << row.name << " (" << row.fails << " #" << row.occurrence << " fails)";
 }
 
 } // namespace cases
+
+namespace shell {
+
+void PrintTo(NoButton mode, std::ostream* out) {
+    *out << (mode == NoButton::Refuse ? "refusing shell" : "dropping shell");
+}
+
+} // namespace shell

@@ -1,9 +1,11 @@
-// Runs the shared cases against one layer's library and platform: winsim in the unit tests, the
-// real DLL and Windows (Wine) in the Wine tests. The layer supplies a World; the steps, the click
-// procedures, the windows' own procedures and the comparison are the same everywhere.
+// Runs the shared cases against one layer's library and platform, which its World stands for.
+// winsim in the unit tests, the real DLL and Windows (Wine) in the Wine tests; the steps, the
+// click procedures, the windows' own procedures and the comparison are the same everywhere.
 #pragma once
 
 #include "Format.h"
+
+#include "../shell/ShellModel.h"
 
 #include <windows.h>
 #include <shobjidl.h>
@@ -54,9 +56,6 @@ struct Exports {
         to = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(from));
     }
 };
-
-// How the shell answers calls for a window without a button: both happen on real systems.
-enum class NoButton { Refuse, Drop };
 
 // One layer: its windows and icons by role, made as the case's Setup says, its loaded library,
 // and its model of the shell with what its taskbar-list stand-in received.
@@ -112,18 +111,17 @@ testing::AssertionResult SameLines(const std::vector<std::string>& expected,
 // gtest names a failing row by what these print.
 void PrintTo(const Case& row, std::ostream* out);
 void PrintTo(const FatalCase& row, std::ostream* out);
-void PrintTo(NoButton mode, std::ostream* out);
 // The status rows, each to be run with every call answered S_OK and again with S_FALSE: positive
 // results are success codes too, and change nothing.
 // Every row also runs against a shell that refuses calls for a window without a button and one
 // that drops them.
 inline auto StatusRowsAndResults() {
     return testing::Combine(testing::ValuesIn(StatusCases()), testing::Values(S_OK, S_FALSE),
-                            testing::Values(NoButton::Refuse, NoButton::Drop));
+                            testing::Values(shell::NoButton::Refuse, shell::NoButton::Drop));
 }
 inline auto RowsInBothShells(std::span<const Case> rows) {
     return testing::Combine(testing::ValuesIn(rows),
-                            testing::Values(NoButton::Refuse, NoButton::Drop));
+                            testing::Values(shell::NoButton::Refuse, shell::NoButton::Drop));
 }
 
 // For INSTANTIATE_TEST_SUITE_P: the row's name, and with a scripted result beside it.
@@ -139,10 +137,15 @@ struct RowAndShellName {
             name += std::get<1>(info.param) == S_OK ? "_S_OK" : "_S_FALSE";
         }
         return name + (std::get<std::tuple_size_v<decltype(info.param)> - 1>(info.param) ==
-                               NoButton::Refuse
+                               shell::NoButton::Refuse
                            ? "_Refusing"
                            : "_Dropping");
     }
 };
 
 } // namespace cases
+
+namespace shell {
+// gtest finds a parameter's printer in the namespace of its type.
+void PrintTo(NoButton mode, std::ostream* out);
+} // namespace shell

@@ -18,9 +18,8 @@ const cases::Shape& ShapeOf(const cases::Setup& setup, Wnd wnd) {
 
 class WinsimWorld : public cases::World {
   public:
-    WinsimWorld(const cases::Setup& setup, cases::NoButton mode) {
-        winsim::Shell().noButton =
-            mode == cases::NoButton::Refuse ? shell::NoButton::Refuse : shell::NoButton::Drop;
+    WinsimWorld(const cases::Setup& setup, shell::NoButton mode) {
+        winsim::Shell().noButton = mode;
         winsim::Shell().elevated = setup.elevated;
         Add(Wnd::Host, u"TApplication", setup.host);
         Add(Wnd::Wizard, u"TWizardForm", setup.wizard);
@@ -97,7 +96,7 @@ class WinsimWorld : public cases::World {
 template <typename Param>
 class SharedCase : public KelviraTest, public testing::WithParamInterface<Param> {
   protected:
-    void Start(const cases::Setup& setup, cases::NoButton mode) {
+    void Start(const cases::Setup& setup, shell::NoButton mode) {
         world_.emplace(setup, mode);
         LoadLibrary();
         Bind();
@@ -115,9 +114,9 @@ class SharedCase : public KelviraTest, public testing::WithParamInterface<Param>
     std::optional<WinsimWorld> world_;
 };
 
-using StatusCase = SharedCase<std::tuple<cases::Case, HRESULT, cases::NoButton>>;
-using ToolbarCase = SharedCase<std::tuple<cases::Case, cases::NoButton>>;
-using ButtonLifeCase = SharedCase<std::tuple<cases::Case, cases::NoButton>>;
+using StatusCase = SharedCase<std::tuple<cases::Case, HRESULT, shell::NoButton>>;
+using ToolbarCase = SharedCase<std::tuple<cases::Case, shell::NoButton>>;
+using ButtonLifeCase = SharedCase<std::tuple<cases::Case, shell::NoButton>>;
 using FatalCase = SharedCase<cases::FatalCase>;
 
 TEST_P(StatusCase, Runs) {
@@ -164,7 +163,7 @@ MATCHER(NamesThePlaceOfTheFailedCall, "names the place right after the failed ca
 
 TEST_P(FatalCase, EndsTheProcessAfterTheReport) {
     const cases::FatalCase& row = GetParam();
-    Start(cases::AllShown(), cases::NoButton::Refuse);
+    Start(cases::AllShown(), shell::NoButton::Refuse);
     winsim::Taskbar().FailOn(row.fails, row.occurrence);
     EXPECT_EXIT(
         {

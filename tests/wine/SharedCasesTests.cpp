@@ -1,5 +1,5 @@
-// The shared behaviour cases against the real DLL: real windows and messages, the recording
-// taskbar list. The same rows run against winsim in the unit tests.
+// The shared behaviour cases against the real DLL, with real windows and messages.
+// The recording taskbar list answers them; the same rows run against winsim in the unit tests.
 #include "ChildProcess.h"
 #include "Harness.h"
 #include "FatalReport.h"
@@ -17,10 +17,6 @@ using cases::Wnd;
 
 constexpr DWORD ChildTimeoutMs = 30000;
 
-shell::NoButton ShellMode(cases::NoButton mode) {
-    return mode == cases::NoButton::Refuse ? shell::NoButton::Refuse : shell::NoButton::Drop;
-}
-
 // The window's extended style for a shape of the case's Setup.
 DWORD ExStyleOf(const cases::Shape& shape) {
     return (shape.toolWindow ? WS_EX_TOOLWINDOW : 0) | (shape.appWindow ? WS_EX_APPWINDOW : 0);
@@ -31,11 +27,11 @@ DWORD ExStyleOf(const cases::Shape& shape) {
 // DLL is loaded, and watched by a ShellWatch of the caller's.
 class WineWorld : public cases::World {
   public:
-    WineWorld(const cases::Setup& setup, cases::NoButton mode)
+    WineWorld(const cases::Setup& setup, shell::NoButton mode)
         : host_(L"TApplication", ExStyleOf(setup.host)),
           wizard_(L"TWizardForm", ExStyleOf(setup.wizard), OwnerFor(setup.wizard)),
           other_(L"KelviraOtherWindow", ExStyleOf(setup.other), OwnerFor(setup.other)) {
-        Recorder().Shell().noButton = ShellMode(mode);
+        Recorder().Shell().noButton = mode;
         Recorder().Shell().elevated = setup.elevated;
         windows_[static_cast<int>(Wnd::Host)] = host_.Handle();
         windows_[static_cast<int>(Wnd::Wizard)] = wizard_.Handle();
@@ -142,7 +138,7 @@ class SharedCase : public KelviraTest {
         deliverBeforeLoad_ = false;
     }
 
-    void Start(const cases::Setup& setup, cases::NoButton mode) {
+    void Start(const cases::Setup& setup, shell::NoButton mode) {
         world_ = std::make_unique<WineWorld>(setup, mode);
         ASSERT_TRUE(world_->Made()) << "CreateWindowExW failed";
         ASSERT_NO_FATAL_FAILURE(Load());
@@ -166,12 +162,12 @@ class SharedCase : public KelviraTest {
 
 class StatusCase
     : public SharedCase,
-      public testing::WithParamInterface<std::tuple<cases::Case, HRESULT, cases::NoButton>> {};
+      public testing::WithParamInterface<std::tuple<cases::Case, HRESULT, shell::NoButton>> {};
 class ToolbarCase : public SharedCase,
-                    public testing::WithParamInterface<std::tuple<cases::Case, cases::NoButton>> {};
+                    public testing::WithParamInterface<std::tuple<cases::Case, shell::NoButton>> {};
 class ButtonLifeCase
     : public SharedCase,
-      public testing::WithParamInterface<std::tuple<cases::Case, cases::NoButton>> {};
+      public testing::WithParamInterface<std::tuple<cases::Case, shell::NoButton>> {};
 
 TEST_P(StatusCase, Runs) {
     const auto& [row, result, mode] = GetParam();
@@ -232,7 +228,7 @@ int RunFatalRow(const std::string& name) {
     RecorderRegistration registration;
     const ShellWatch watch;
     // Every window with its button, so that each call the row makes reaches the shell.
-    WineWorld world(cases::AllShown(), cases::NoButton::Refuse);
+    WineWorld world(cases::AllShown(), shell::NoButton::Refuse);
     KelviraLibrary library;
     if (FAILED(registration.Result()) || !watch.Installed() || !world.Made() || !library.Load()) {
         return 1;
