@@ -11,8 +11,6 @@
 
 namespace {
 
-using CopyExport = void(WINAPI*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
-
 constexpr UINT_PTR BareTimerId = 7;
 
 HWND BareSource = nullptr;
@@ -49,7 +47,7 @@ void Tick(const MSG& tick) {
 } // namespace
 
 void CopyRows(HMODULE library) {
-    const auto copy = Export<CopyExport>(library, "TaskBarV10");
+    const auto copy = ExportsOf(library).TaskBarV10;
     PrintHeading("copy preview tick, client area");
     const SIZE sizes[] = {{500, 360}, {800, 600}, {1920, 1080}};
     for (const SIZE size : sizes) {

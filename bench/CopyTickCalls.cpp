@@ -6,6 +6,8 @@
 // winsim's call log and pixel work allocate, and they are the same on both sides.
 #include "BareCopy.h"
 
+#include "../tests/KelviraExports.h"
+
 #include <winsim/winsim.h>
 
 #include <dwmapi.h>
@@ -30,8 +32,6 @@ int AllocationsOf(void (*action)()) {
     action();
     return Allocations - before;
 }
-
-using CopyExport = void (*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
 
 HWND Source = nullptr;
 HWND Preview = nullptr;
@@ -70,8 +70,9 @@ int main() {
     using EntryPoint = BOOL (*)(HINSTANCE, DWORD, LPVOID);
     const auto entry = reinterpret_cast<EntryPoint>(dlsym(library, "DllMain"));
     entry(static_cast<HINSTANCE>(library), DLL_PROCESS_ATTACH, nullptr);
-    reinterpret_cast<CopyExport>(dlsym(library, "TaskBarV10"))(Preview, Source, 0, 1, 0, 0,
-                                                               &Margins);
+    KelviraExports dll;
+    dll.Bind([library](const char* name) { return dlsym(library, name); });
+    dll.TaskBarV10(Preview, Source, 0, 1, 0, 0, &Margins);
     Tick = winsim::Timers().at(0).proc;
 
     __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree);
@@ -94,7 +95,7 @@ int main() {
                 tickAllocations, sameCallAllocations, tickAllocations - sameCallAllocations);
     std::printf("device contexts still taken: %d\n", winsim::LiveDeviceContexts());
 
-    reinterpret_cast<void (*)()>(dlsym(library, "TaskBarDestroy"))();
+    dll.TaskBarDestroy();
     entry(static_cast<HINSTANCE>(library), DLL_PROCESS_DETACH, nullptr);
     dlclose(library);
     return 0;

@@ -184,10 +184,22 @@ void WINAPI Destroy() {}
 
 } // namespace
 
-Exports FloorExports() {
-    return {ProgressValue,  ProgressState, ToolTip,       ToolTipW,      OverlayIcon,
-            OverlayIconW,   AddButton,     AddButtonW,    ButtonEnabled, ButtonToolTip,
-            ButtonToolTipW, ButtonIcon,    UpdateButtons, Destroy};
+KelviraExports FloorExports() {
+    // The preview modes have no rows of this kind, and so no floor.
+    return {.TaskBarDestroy = Destroy,
+            .SetTaskBarProgressValue = ProgressValue,
+            .SetTaskBarProgressState = ProgressState,
+            .SetTaskBarToolTip = ToolTip,
+            .SetTaskBarToolTipW = ToolTipW,
+            .SetTaskBarOverlayIcon = OverlayIcon,
+            .SetTaskBarOverlayIconW = OverlayIconW,
+            .TaskBarAddButton = AddButton,
+            .TaskBarAddButtonW = AddButtonW,
+            .TaskBarButtonEnabled = ButtonEnabled,
+            .TaskBarButtonToolTip = ButtonToolTip,
+            .TaskBarButtonToolTipW = ButtonToolTipW,
+            .TaskBarButtonIcon = ButtonIcon,
+            .TaskBarUpdateButtons = UpdateButtons};
 }
 
 void ResetFloor(THUMBBUTTON* records) {

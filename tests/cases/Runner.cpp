@@ -165,7 +165,7 @@ class Utf16 {
 };
 
 void RunStep(World& world, const Step& step) {
-    const Exports& dll = world.exports;
+    const KelviraExports& dll = world.exports;
     const HWND window = world.Window(step.wnd);
     const auto number = static_cast<LONG>(step.number);
     switch (step.what) {

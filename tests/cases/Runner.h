@@ -5,6 +5,7 @@
 
 #include "Format.h"
 
+#include "../KelviraExports.h"
 #include "../shell/ShellModel.h"
 
 #include <windows.h>
@@ -13,49 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace cases {
-
-// The exports, typed as the host calls them.
-struct Exports {
-    void(WINAPI* TaskBarDestroy)() = nullptr;
-    void(WINAPI* SetTaskBarProgressValue)(HWND, LONG) = nullptr;
-    void(WINAPI* SetTaskBarProgressState)(HWND, LONG) = nullptr;
-    void(WINAPI* SetTaskBarToolTip)(HWND, const char*) = nullptr;
-    void(WINAPI* SetTaskBarOverlayIcon)(HWND, HICON) = nullptr;
-    LONG(WINAPI* TaskBarAddButton)(HICON, const char*, void*, DWORD) = nullptr;
-    void(WINAPI* TaskBarButtonEnabled)(LONG, DWORD) = nullptr;
-    void(WINAPI* TaskBarButtonToolTip)(LONG, const char*) = nullptr;
-    void(WINAPI* TaskBarButtonIcon)(LONG, HICON) = nullptr;
-    void(WINAPI* TaskBarUpdateButtons)(HWND) = nullptr;
-    void(WINAPI* TaskBarV11)(HWND) = nullptr;
-    void(WINAPI* SetTaskBarToolTipW)(HWND, const WCHAR*) = nullptr;
-    void(WINAPI* SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*) = nullptr;
-    LONG(WINAPI* TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD) = nullptr;
-    void(WINAPI* TaskBarButtonToolTipW)(LONG, const WCHAR*) = nullptr;
-
-    // Fills every pointer through `find`, which returns the address of an export by name.
-    template <typename Find> void Resolve(Find find) {
-        Bind(TaskBarDestroy, find("TaskBarDestroy"));
-        Bind(SetTaskBarProgressValue, find("SetTaskBarProgressValue"));
-        Bind(SetTaskBarProgressState, find("SetTaskBarProgressState"));
-        Bind(SetTaskBarToolTip, find("SetTaskBarToolTip"));
-        Bind(SetTaskBarOverlayIcon, find("SetTaskBarOverlayIcon"));
-        Bind(TaskBarAddButton, find("TaskBarAddButton"));
-        Bind(TaskBarButtonEnabled, find("TaskBarButtonEnabled"));
-        Bind(TaskBarButtonToolTip, find("TaskBarButtonToolTip"));
-        Bind(TaskBarButtonIcon, find("TaskBarButtonIcon"));
-        Bind(TaskBarUpdateButtons, find("TaskBarUpdateButtons"));
-        Bind(TaskBarV11, find("TaskBarV11"));
-        Bind(SetTaskBarToolTipW, find("SetTaskBarToolTipW"));
-        Bind(SetTaskBarOverlayIconW, find("SetTaskBarOverlayIconW"));
-        Bind(TaskBarAddButtonW, find("TaskBarAddButtonW"));
-        Bind(TaskBarButtonToolTipW, find("TaskBarButtonToolTipW"));
-    }
-
-  private:
-    template <typename Function, typename Address> static void Bind(Function& to, Address from) {
-        to = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(from));
-    }
-};
 
 // One layer: its windows and icons by role, made as the case's Setup says, its loaded library,
 // and its model of the shell with what its taskbar-list stand-in received.
@@ -89,7 +47,7 @@ class World {
                          const std::optional<std::string>& text, const THUMBBUTTON* buttons,
                          size_t count) const;
 
-    Exports exports;
+    KelviraExports exports;
 };
 
 // The window procedure that the window of each role starts with, one per role. It records what

@@ -13,11 +13,11 @@ class ButtonLifeTest : public KelviraTest {
         KelviraTest::SetUp();
         host = Shown(winsim::AddWindow({u"TApplication"}));
         LoadLibrary();
-        exports = Exports(library);
+        exports = library.Exports();
     }
 
     HWND host = nullptr;
-    Exports exports;
+    KelviraExports exports;
 };
 
 // The taskbar of a restarted Explorer is a new one: a fresh object is made and initialised before
@@ -87,7 +87,7 @@ TEST(ButtonOwnerTest, Window0FindsTheWizardOnceItExists) {
     winsim::AddWindow({u"TApplication", winsim::CurrentProcessId, 0, WS_EX_TOOLWINDOW});
     Library library;
     ASSERT_TRUE(library.Load());
-    const Exports exports(library);
+    const KelviraExports exports = library.Exports();
     winsim::ClearCalls();
     exports.SetTaskBarProgressValue(nullptr, 10);
     EXPECT_TRUE(winsim::CallsStartingWith("ITaskbarList3::").empty());

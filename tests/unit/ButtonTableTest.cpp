@@ -22,7 +22,7 @@ class ButtonTableTest : public KelviraTest {
         KelviraTest::SetUp();
         owner = Shown(winsim::AddWindow({u"TWizardForm"}));
         LoadLibrary();
-        exports = Exports(library);
+        exports = library.Exports();
     }
 
     // Adds buttons with icons 0x100, 0x200, ... and installs the toolbar on `owner`.
@@ -37,7 +37,7 @@ class ButtonTableTest : public KelviraTest {
     const std::vector<THUMBBUTTON>& Sent() const { return winsim::Taskbar().buttons; }
 
     HWND owner = nullptr;
-    Exports exports;
+    KelviraExports exports;
 };
 
 // Tips up to 259 units convert straight into the record; a longer one is converted again into

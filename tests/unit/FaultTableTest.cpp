@@ -30,7 +30,7 @@ LRESULT CALLBACK OwnProc(HWND, UINT, WPARAM, LPARAM) {
 }
 
 struct Scene {
-    Exports dll;
+    KelviraExports dll;
     LONG (*TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD) = nullptr;
     HWND host = nullptr;
     HWND wizard = nullptr;
@@ -167,7 +167,7 @@ class FaultTable : public KelviraTest, public testing::WithParamInterface<FaultR
         winsim::DispatchPosted();
         loaded_ = library.Load() == TRUE;
         if (loaded_) {
-            scene_.dll = Exports(library);
+            scene_.dll = library.Exports();
             scene_.TaskBarAddButtonW =
                 library.Export<LONG(HICON, const WCHAR*, void*, DWORD)>("TaskBarAddButtonW");
         }

@@ -2,6 +2,8 @@
 // library's load-time state; and compares recorded call sequences with expected tables.
 #pragma once
 
+#include "../KelviraExports.h"
+
 #include <winsim/winsim.h>
 
 #include <gmock/gmock.h>
@@ -26,6 +28,8 @@ class Library {
     template <typename Function> Function* Export(const char* name) {
         return reinterpret_cast<Function*>(Symbol(name));
     }
+    // Every export, typed as the host calls them; each one missing is a failure.
+    KelviraExports Exports();
 
   private:
     void* Symbol(const char* name);
@@ -36,28 +40,6 @@ class Library {
 // both sequences side by side.
 testing::AssertionResult SameCalls(const std::vector<std::string>& expected,
                                    const std::vector<std::string>& actual);
-
-// The exports, typed as the host calls them.
-struct Exports {
-    Exports() = default;
-    explicit Exports(Library& library);
-    void (*TaskBarDestroy)() = nullptr;
-    void (*SetTaskBarProgressValue)(HWND, LONG) = nullptr;
-    void (*SetTaskBarProgressState)(HWND, LONG) = nullptr;
-    void (*SetTaskBarToolTip)(HWND, const char*) = nullptr;
-    void (*SetTaskBarOverlayIcon)(HWND, HICON) = nullptr;
-    LONG (*TaskBarAddButton)(HICON, const char*, void*, DWORD) = nullptr;
-    void (*TaskBarButtonEnabled)(LONG, DWORD) = nullptr;
-    void (*TaskBarButtonToolTip)(LONG, const char*) = nullptr;
-    void (*TaskBarButtonIcon)(LONG, HICON) = nullptr;
-    void (*TaskBarUpdateButtons)(HWND) = nullptr;
-    void (*TaskBarV10)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*) = nullptr;
-    void (*TaskBarV11)(HWND) = nullptr;
-    void (*TaskBarV12)(HWND, HWND, DWORD) = nullptr;
-    void (*SetTaskBarToolTipW)(HWND, const WCHAR*) = nullptr;
-    void (*SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*) = nullptr;
-    void (*TaskBarButtonToolTipW)(LONG, const WCHAR*) = nullptr;
-};
 
 // A fresh simulated machine for each test, and the library loaded into it on request.
 class KelviraTest : public testing::Test {

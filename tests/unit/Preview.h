@@ -31,7 +31,7 @@ class PreviewTest : public KelviraTest {
         previewWnd = AddPlacedWindow(u"TForm", {}, preview::PreviewFrame);
         secondPreviewWnd = AddPlacedWindow(u"TForm", {}, preview::PreviewFrame);
         LoadLibrary();
-        exports = Exports(library);
+        exports = library.Exports();
     }
 
     static HWND AddPlacedWindow(std::u16string className, RECT rect, RECT frame) {
@@ -73,5 +73,5 @@ class PreviewTest : public KelviraTest {
     HWND other = nullptr;
     HWND previewWnd = nullptr;
     HWND secondPreviewWnd = nullptr;
-    Exports exports;
+    KelviraExports exports;
 };

@@ -107,9 +107,7 @@ class SharedCase : public KelviraTest, public testing::WithParamInterface<Param>
         };
     }
 
-    void Bind() {
-        world_->exports.Resolve([&](const char* name) { return library.Export<void>(name); });
-    }
+    void Bind() { world_->exports = library.Exports(); }
 
     std::optional<WinsimWorld> world_;
 };

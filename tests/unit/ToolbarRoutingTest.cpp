@@ -42,7 +42,7 @@ class ToolbarRoutingTest : public KelviraTest {
         wizard =
             Shown(winsim::AddWindow({u"TWizardForm", winsim::CurrentProcessId, 0, 0, OwnProc}));
         LoadLibrary();
-        exports = Exports(library);
+        exports = library.Exports();
         Events.clear();
         Received.clear();
     }
@@ -63,7 +63,7 @@ class ToolbarRoutingTest : public KelviraTest {
 
     HWND host = nullptr;
     HWND wizard = nullptr;
-    Exports exports;
+    KelviraExports exports;
 };
 
 // The first call for a window puts a watcher of its button in it, and lets the shell's message

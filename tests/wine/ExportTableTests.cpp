@@ -215,7 +215,7 @@ TEST_F(ExportTableTest, EveryExportRemovesItsArgumentsFromTheStack) {
     }
     // TaskBarUpdateButtons put the toolbar's procedure on the host window, and the preview modes
     // started timers; they must go before the DLL does.
-    Export<NoArgExport>("TaskBarDestroy")();
+    Dll().TaskBarDestroy();
 }
 #endif
 

@@ -97,9 +97,9 @@ const ChildScenario FloodScenario("flood", Flood);
 TEST_F(KelviraTest, FloodFromAnotherProcessCallsOnlyTheClickedProcedures) {
     const HWND toolbar = Window(OtherWnd);
     SetWindowLongPtrW(toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
-    const auto add = Export<AddButtonExport>("TaskBarAddButton");
-    const auto update = Export<WindowExport>("TaskBarUpdateButtons");
-    const auto destroy = Export<NoArgExport>("TaskBarDestroy");
+    const auto add = Dll().TaskBarAddButton;
+    const auto update = Dll().TaskBarUpdateButtons;
+    const auto destroy = Dll().TaskBarDestroy;
     ASSERT_TRUE(add && update && destroy);
     const HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
     // Slots 1 and 3 with a procedure, slot 2 without; the rest empty.

@@ -70,6 +70,12 @@ bool KelviraLibrary::Load() {
     return module_ != nullptr;
 }
 
+KelviraExports KelviraLibrary::Exports() const {
+    KelviraExports exports;
+    exports.Bind([this](const char* name) { return Address(name); });
+    return exports;
+}
+
 void KelviraLibrary::Unload() {
     if (module_ != nullptr) {
         FreeLibrary(module_);
@@ -120,6 +126,7 @@ void KelviraTest::Load() {
     Recorder().ClearCalls();
     ASSERT_TRUE(library_.Load()) << "LoadLibraryW failed, error " << GetLastError();
     ASSERT_TRUE(library_.FiltersWatched()) << "Kelvira.dll imports no GetProcAddress";
+    dll_ = library_.Exports();
     loadCalls_ = Recorder().Calls();
     Recorder().ClearCalls();
 }
@@ -128,9 +135,11 @@ void KelviraTest::Reload() {
     Unload();
     ASSERT_TRUE(library_.Load()) << "LoadLibraryW failed, error " << GetLastError();
     ASSERT_TRUE(library_.FiltersWatched()) << "Kelvira.dll imports no GetProcAddress";
+    dll_ = library_.Exports();
 }
 
 void KelviraTest::Unload() {
     library_.Unload();
+    dll_ = {};
     EXPECT_FALSE(KelviraLoaded()) << "FreeLibrary left Kelvira.dll mapped";
 }

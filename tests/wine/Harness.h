@@ -2,6 +2,7 @@
 // loaded for a scope, and the gtest fixture that puts them together with the recorder.
 #pragma once
 
+#include "../KelviraExports.h"
 #include "CallCheck.h"
 #include "ShellWatch.h"
 #include "TaskbarRecorder.h"
@@ -17,16 +18,6 @@ const std::wstring& KelviraDllPath();
 
 // True while Kelvira.dll is mapped into this process.
 bool KelviraLoaded();
-
-// The exports' types, by their argument lists.
-using NoArgExport = void(WINAPI*)();
-using WindowValueExport = void(WINAPI*)(HWND, LONG);
-using WindowTextExport = void(WINAPI*)(HWND, const char*);
-using WindowIconExport = void(WINAPI*)(HWND, HICON);
-using WindowExport = void(WINAPI*)(HWND);
-using AddButtonExport = LONG(WINAPI*)(HICON, const char*, void*, DWORD);
-using CopyExport = void(WINAPI*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
-using ThumbExport = void(WINAPI*)(HWND, HWND, DWORD);
 
 // A hidden top-level window of the process whose window class is `className`, registered for
 // as long as windows of it exist; `owner` makes it an owned window.
@@ -64,7 +55,9 @@ class KelviraLibrary {
     FARPROC Address(WORD ordinal) const {
         return GetProcAddress(module_, MAKEINTRESOURCEA(ordinal));
     }
-    // An export typed as the caller declares it.
+    // Every export by its name; one the DLL lacks is null.
+    KelviraExports Exports() const;
+    // One export typed as the caller declares it, found by name or by ordinal.
     template <typename Function, typename Key> Function Export(Key key) const {
         return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(Address(key)));
     }
@@ -96,12 +89,8 @@ class KelviraTest : public ::testing::Test {
     // recorder saw stays.
     void Reload();
 
-    template <typename Function, typename Key> Function Export(Key key) const {
-        Function function = library_.Export<Function>(key);
-        EXPECT_NE(function, nullptr) << "export " << key;
-        return function;
-    }
-
+    // The loaded DLL's exports, bound at each load; a test checks those it calls.
+    const KelviraExports& Dll() const { return dll_; }
     HWND Window(Wnd wnd) const { return windows_[wnd]; }
     const WindowMap& Windows() const { return windows_; }
     const KelviraLibrary& Library() const { return library_; }
@@ -124,6 +113,7 @@ class KelviraTest : public ::testing::Test {
     std::optional<TopLevelWindow> host_;
     std::optional<TopLevelWindow> other_;
     KelviraLibrary library_;
+    KelviraExports dll_;
     WindowMap windows_ = {};
     std::vector<TaskbarCall> loadCalls_;
 };

@@ -30,11 +30,13 @@ TEST_F(LoadTest, UnloadGivesBackEveryReferenceAndCallsNothing) {
 }
 
 TEST_F(LoadTest, TaskBarDestroyLeavesTheTaskbarListInUse) {
-    const NoArgExport destroys[] = {Export<NoArgExport>("TaskBarDestroy"),
-                                    Export<NoArgExport>(WORD(1)), Export<NoArgExport>(WORD(7))};
-    const auto value = Export<WindowValueExport>("SetTaskBarProgressValue");
+    // Hosts bind it by ordinal too.
+    using Destroy = decltype(KelviraExports::TaskBarDestroy);
+    const Destroy destroys[] = {Dll().TaskBarDestroy, Library().Export<Destroy>(WORD(1)),
+                                Library().Export<Destroy>(WORD(7))};
+    const auto value = Dll().SetTaskBarProgressValue;
     ASSERT_TRUE(destroys[0] && destroys[1] && destroys[2] && value);
-    for (NoArgExport destroy : destroys) {
+    for (Destroy destroy : destroys) {
         destroy();
     }
     EXPECT_EQ(Recorder().References(), 2);
@@ -54,7 +56,8 @@ class BeforeLoadTest : public KelviraTest {
     // The windows that the calls of one value for window 0 went to. A window that has no
     // taskbar button gets none: the library keeps the value for it instead.
     std::vector<HWND> WindowsOfValueCallFor0() {
-        const auto value = Export<WindowValueExport>("SetTaskBarProgressValue");
+        const auto value = Dll().SetTaskBarProgressValue;
+        EXPECT_NE(value, nullptr) << "export SetTaskBarProgressValue";
         Recorder().ClearCalls();
         if (value != nullptr) {
             value(nullptr, 1);

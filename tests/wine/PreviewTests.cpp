@@ -30,13 +30,21 @@ class PreviewWineTest : public KelviraTest {
 
     void Copy(HWND preview, HWND source, DWORD useWindowDC) {
         const MARGINS margins = {};
-        Export<CopyExport>("TaskBarV10")(preview, source, useWindowDC, 0, 0, 0, &margins);
+        ASSERT_NE(Dll().TaskBarV10, nullptr) << "export TaskBarV10";
+        Dll().TaskBarV10(preview, source, useWindowDC, 0, 0, 0, &margins);
     }
-    void OwnButton(HWND window) { Export<WindowExport>("TaskBarV11")(window); }
+    void OwnButton(HWND window) {
+        ASSERT_NE(Dll().TaskBarV11, nullptr) << "export TaskBarV11";
+        Dll().TaskBarV11(window);
+    }
     void Thumb(HWND preview, HWND source, DWORD glass) {
-        Export<ThumbExport>("TaskBarV12")(preview, source, glass);
+        ASSERT_NE(Dll().TaskBarV12, nullptr) << "export TaskBarV12";
+        Dll().TaskBarV12(preview, source, glass);
     }
-    void Destroy() { Export<NoArgExport>("TaskBarDestroy")(); }
+    void Destroy() {
+        ASSERT_NE(Dll().TaskBarDestroy, nullptr) << "export TaskBarDestroy";
+        Dll().TaskBarDestroy();
+    }
 };
 
 struct OriginCase {

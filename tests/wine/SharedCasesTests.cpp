@@ -105,7 +105,7 @@ class WineWorld : public cases::World {
 
     // Every export, or a fatal failure naming the one missing.
     void Bind(const KelviraLibrary& library) {
-        exports.Resolve([&](const char* name) {
+        exports.Bind([&](const char* name) {
             const FARPROC address = library.Address(name);
             EXPECT_NE(address, nullptr) << "export " << name;
             return address;

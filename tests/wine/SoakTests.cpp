@@ -261,15 +261,8 @@ std::string Left(const Held& held) {
     return text;
 }
 
-using AddButtonWExport = LONG(WINAPI*)(HICON, const WCHAR*, void*, DWORD);
-using IndexFlagExport = void(WINAPI*)(LONG, DWORD);
-using IndexTextExport = void(WINAPI*)(LONG, const char*);
-using IndexIconExport = void(WINAPI*)(LONG, HICON);
-using WideTextExport = void(WINAPI*)(HWND, const WCHAR*);
-using OverlayWExport = void(WINAPI*)(HWND, HICON, const WCHAR*);
-
 int Clicks = 0;
-IndexFlagExport Enable = nullptr;
+decltype(KelviraExports::TaskBarButtonEnabled) Enable = nullptr;
 void WINAPI CountClick(LONG) {
     ++Clicks;
 }
@@ -314,23 +307,23 @@ class Soak : public KelviraTest {
         Now = {};
         GivenRegions.clear();
         ASSERT_TRUE(CountObjects(library.Module()));
-        const auto dll = [&](const char* name) { return library.Address(name); };
-        const auto value = FunctionCast<WindowValueExport>(dll("SetTaskBarProgressValue"));
-        const auto state = FunctionCast<WindowValueExport>(dll("SetTaskBarProgressState"));
-        const auto tooltip = FunctionCast<WindowTextExport>(dll("SetTaskBarToolTip"));
-        const auto tooltipW = FunctionCast<WideTextExport>(dll("SetTaskBarToolTipW"));
-        const auto overlay = FunctionCast<WindowIconExport>(dll("SetTaskBarOverlayIcon"));
-        const auto overlayW = FunctionCast<OverlayWExport>(dll("SetTaskBarOverlayIconW"));
-        const auto add = FunctionCast<AddButtonExport>(dll("TaskBarAddButton"));
-        const auto addW = FunctionCast<AddButtonWExport>(dll("TaskBarAddButtonW"));
-        const auto tip = FunctionCast<IndexTextExport>(dll("TaskBarButtonToolTip"));
-        const auto buttonIcon = FunctionCast<IndexIconExport>(dll("TaskBarButtonIcon"));
-        const auto update = FunctionCast<WindowExport>(dll("TaskBarUpdateButtons"));
-        const auto copy = FunctionCast<CopyExport>(dll("TaskBarV10"));
-        const auto ownButton = FunctionCast<WindowExport>(dll("TaskBarV11"));
-        const auto thumb = FunctionCast<ThumbExport>(dll("TaskBarV12"));
-        const auto destroy = FunctionCast<NoArgExport>(dll("TaskBarDestroy"));
-        Enable = FunctionCast<IndexFlagExport>(dll("TaskBarButtonEnabled"));
+        const KelviraExports dll = library.Exports();
+        const auto value = dll.SetTaskBarProgressValue;
+        const auto state = dll.SetTaskBarProgressState;
+        const auto tooltip = dll.SetTaskBarToolTip;
+        const auto tooltipW = dll.SetTaskBarToolTipW;
+        const auto overlay = dll.SetTaskBarOverlayIcon;
+        const auto overlayW = dll.SetTaskBarOverlayIconW;
+        const auto add = dll.TaskBarAddButton;
+        const auto addW = dll.TaskBarAddButtonW;
+        const auto tip = dll.TaskBarButtonToolTip;
+        const auto buttonIcon = dll.TaskBarButtonIcon;
+        const auto update = dll.TaskBarUpdateButtons;
+        const auto copy = dll.TaskBarV10;
+        const auto ownButton = dll.TaskBarV11;
+        const auto thumb = dll.TaskBarV12;
+        const auto destroy = dll.TaskBarDestroy;
+        Enable = dll.TaskBarButtonEnabled;
         Clicks = 0;
 
         // Everything set up for window 0 before it has its button, then the button's life.

@@ -30,9 +30,9 @@ TEST_F(KelviraTest, TeardownPutsTheWindowsOwnProcedureBackBeforeTheUnload) {
     Events.clear();
     const HWND owner = Window(OtherWnd);
     SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnProc));
-    const auto add = Export<AddButtonExport>("TaskBarAddButton");
-    const auto update = Export<WindowExport>("TaskBarUpdateButtons");
-    const auto destroy = Export<NoArgExport>("TaskBarDestroy");
+    const auto add = Dll().TaskBarAddButton;
+    const auto update = Dll().TaskBarUpdateButtons;
+    const auto destroy = Dll().TaskBarDestroy;
     ASSERT_TRUE(add && update && destroy);
     ASSERT_EQ(add(LoadIconA(nullptr, IDI_APPLICATION), "tip", reinterpret_cast<void*>(Click), TRUE),
               1);
