@@ -258,7 +258,7 @@ void RunStep(World& world, const Step& step) {
 
 } // namespace
 
-std::string World::NameOf(HWND window) const {
+std::string Roles::NameOf(HWND window) const {
     if (window == nullptr) {
         return "0";
     }
@@ -270,7 +270,7 @@ std::string World::NameOf(HWND window) const {
     return Hex(reinterpret_cast<uintptr_t>(window));
 }
 
-std::string World::NameOf(HICON icon) const {
+std::string Roles::NameOf(HICON icon) const {
     if (icon == nullptr) {
         return "0";
     }
@@ -282,7 +282,7 @@ std::string World::NameOf(HICON icon) const {
     return Hex(reinterpret_cast<uintptr_t>(icon));
 }
 
-std::string World::Describe(const char* method, HWND window, const uint64_t (&values)[2],
+std::string Roles::Describe(const char* method, HWND window, const uint64_t (&values)[2],
                             const std::optional<std::string>& text, const THUMBBUTTON* buttons,
                             size_t count) const {
     const std::string name(method);

@@ -15,13 +15,28 @@
 
 namespace cases {
 
-// One layer: its windows and icons by role, made as the case's Setup says, its loaded library,
-// and its model of the shell with what its taskbar-list stand-in received.
-class World {
+// A layer's windows and icons by role, and the calls its recorder saw in the text form of
+// Cases.h, with their handles named by role.
+class Roles {
   public:
-    virtual ~World() = default;
+    virtual ~Roles() = default;
     virtual HWND Window(Wnd wnd) const = 0;
     virtual HICON IconHandle(Icon icon) const = 0;
+
+    // Role names for handles; a handle of no role in hex.
+    std::string NameOf(HWND window) const;
+    std::string NameOf(HICON icon) const;
+    // A call as a recorder saw it, in the text form of Cases.h. `values` are the numbers after
+    // the window (an overlay's icon handle among them), `text` the one text argument.
+    std::string Describe(const char* method, HWND window, const uint64_t (&values)[2],
+                         const std::optional<std::string>& text, const THUMBBUTTON* buttons,
+                         size_t count) const;
+};
+
+// One layer: its windows and icons by role, made as the case's Setup says, its loaded library,
+// and its model of the shell with what its taskbar-list stand-in received.
+class World : public Roles {
+  public:
     // The taskbar-list calls since the library was loaded, in the text form of Cases.h.
     virtual std::vector<std::string> TaskbarCalls() const = 0;
 
@@ -37,15 +52,6 @@ class World {
     virtual void ShellClick(Wnd wnd, int32_t id) = 0;
     // What the window's taskbar button shows, as the shell model describes it, or "no button".
     virtual std::string Shows(Wnd wnd) const = 0;
-
-    // Role names for handles; a handle of no role in hex.
-    std::string NameOf(HWND window) const;
-    std::string NameOf(HICON icon) const;
-    // A call as a recorder saw it, in the text form of Cases.h. `values` are the numbers after
-    // the window (an overlay's icon handle among them), `text` the one text argument.
-    std::string Describe(const char* method, HWND window, const uint64_t (&values)[2],
-                         const std::optional<std::string>& text, const THUMBBUTTON* buttons,
-                         size_t count) const;
 
     KelviraExports exports;
 };

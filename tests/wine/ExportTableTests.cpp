@@ -201,7 +201,7 @@ TEST_F(ExportTableTest, EveryExportRemovesItsArgumentsFromTheStack) {
     const DWORD zeros[8] = {};
     const MARGINS margins = {};
     DWORD copyArguments[8] = {};
-    copyArguments[1] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(Window(OtherWnd)));
+    copyArguments[1] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(Window(cases::Wnd::Other)));
     copyArguments[6] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(&margins));
     for (const ExportRow& row : Exports) {
         SCOPED_TRACE(Entry(row.ordinal, row.name));

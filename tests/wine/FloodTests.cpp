@@ -95,7 +95,7 @@ int Flood(const std::string& argument) {
 const ChildScenario FloodScenario("flood", Flood);
 
 TEST_F(KelviraTest, FloodFromAnotherProcessCallsOnlyTheClickedProcedures) {
-    const HWND toolbar = Window(OtherWnd);
+    const HWND toolbar = Window(cases::Wnd::Other);
     SetWindowLongPtrW(toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
     const auto add = Dll().TaskBarAddButton;
     const auto update = Dll().TaskBarUpdateButtons;

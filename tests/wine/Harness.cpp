@@ -101,8 +101,8 @@ void KelviraTest::SetUp() {
         ShowWindow(other_->Handle(), SW_SHOWNA);
     }
     windows_ = {};
-    windows_[HostWnd] = host_ ? host_->Handle() : nullptr;
-    windows_[OtherWnd] = other_ ? other_->Handle() : nullptr;
+    windows_.Set(cases::Wnd::Host, host_ ? host_->Handle() : nullptr);
+    windows_.Set(cases::Wnd::Other, other_ ? other_->Handle() : nullptr);
     if (loadInSetUp_) {
         Load();
     }

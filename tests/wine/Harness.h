@@ -91,8 +91,8 @@ class KelviraTest : public ::testing::Test {
 
     // The loaded DLL's exports, bound at each load; a test checks those it calls.
     const KelviraExports& Dll() const { return dll_; }
-    HWND Window(Wnd wnd) const { return windows_[wnd]; }
-    const WindowMap& Windows() const { return windows_; }
+    HWND Window(cases::Wnd wnd) const { return windows_.Window(wnd); }
+    const WindowRoles& Windows() const { return windows_; }
     const KelviraLibrary& Library() const { return library_; }
     // The calls made during the last Load().
     const std::vector<TaskbarCall>& LoadCalls() const { return loadCalls_; }
@@ -114,6 +114,6 @@ class KelviraTest : public ::testing::Test {
     std::optional<TopLevelWindow> other_;
     KelviraLibrary library_;
     KelviraExports dll_;
-    WindowMap windows_ = {};
+    WindowRoles windows_;
     std::vector<TaskbarCall> loadCalls_;
 };

@@ -12,7 +12,7 @@ namespace {
 
 constexpr DWORD ChildTimeoutMs = 30000;
 
-const ExpectedCall LoadSequence[] = {HrInitCall()};
+const ExpectedCall LoadSequence[] = {cases::LoadedTaskbarList()};
 
 using LoadTest = KelviraTest;
 
@@ -41,7 +41,7 @@ TEST_F(LoadTest, TaskBarDestroyLeavesTheTaskbarListInUse) {
     }
     EXPECT_EQ(Recorder().References(), 2);
     value(nullptr, 5);
-    static const ExpectedCall expected[] = {ProgressValue(HostWnd, 5, 100)};
+    static const ExpectedCall expected[] = {cases::ProgressValue(cases::Wnd::Host, 5)};
     EXPECT_TRUE(CallsSinceLoad(expected));
 }
 

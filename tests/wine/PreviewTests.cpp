@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Contexts, CopyPixelsTest,
 
 TEST_F(PreviewWineTest, OwnButtonSetsTheStyleAndKeepsTheApplicationWindowHidden) {
     FramedWindow wizard(L"TWizardForm", DefWindowProcW, SourceRect);
-    const HWND host = Window(HostWnd);
+    const HWND host = Window(cases::Wnd::Host);
     OwnButton(wizard.Handle());
     EXPECT_NE(GetWindowLongW(wizard.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
 

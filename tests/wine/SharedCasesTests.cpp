@@ -76,13 +76,7 @@ class WineWorld : public cases::World {
     std::vector<std::string> TaskbarCalls() const override {
         std::vector<std::string> seen;
         for (const TaskbarCall& call : Recorder().Calls()) {
-            std::optional<std::string> text;
-            if (call.text) {
-                text = shell::Utf8(call.text->data(), call.text->size());
-            }
-            const uint64_t values[2] = {call.values[0], call.values[1]};
-            seen.push_back(Describe(MethodName(call.method), call.window, values, text,
-                                    call.buttons.data(), call.buttons.size()));
+            seen.push_back(CallText(call, *this));
         }
         return seen;
     }

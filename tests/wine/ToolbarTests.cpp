@@ -28,7 +28,7 @@ WNDPROC ProcOf(HWND window) {
 
 TEST_F(KelviraTest, TeardownPutsTheWindowsOwnProcedureBackBeforeTheUnload) {
     Events.clear();
-    const HWND owner = Window(OtherWnd);
+    const HWND owner = Window(cases::Wnd::Other);
     SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnProc));
     const auto add = Dll().TaskBarAddButton;
     const auto update = Dll().TaskBarUpdateButtons;
