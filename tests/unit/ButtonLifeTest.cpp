@@ -7,10 +7,10 @@ using winsim::Call;
 
 namespace {
 
-class ButtonLifeTest : public KelviraTest {
+class ButtonLifeTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         host = Shown(winsim::AddWindow({u"TApplication"}));
         LoadLibrary();
         exports = library.Exports();

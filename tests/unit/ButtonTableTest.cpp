@@ -16,10 +16,10 @@ std::string Utf8Tip(const THUMBBUTTON& button) {
     return shell::Utf8(button.szTip);
 }
 
-class ButtonTableTest : public KelviraTest {
+class ButtonTableTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         owner = Shown(winsim::AddWindow({u"TWizardForm"}));
         LoadLibrary();
         exports = library.Exports();

@@ -27,7 +27,7 @@ const std::vector<std::string> Creation = {
     Call("CLSIDFromString", TaskbarClassText),
     Call("CoCreateInstance", std::string(TaskbarClassText), 0, 5, IUnknownText)};
 
-class CoreTest : public KelviraTest {
+class CoreTest : public WinsimTest {
   protected:
     // The window that the status exports address for Wnd 0, seen through a value call.
     std::vector<std::string> WindowAddressedForZero() {

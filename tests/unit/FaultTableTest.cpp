@@ -134,10 +134,10 @@ class Names {
     std::map<std::string, std::string> names_;
 };
 
-class FaultTable : public KelviraTest, public testing::WithParamInterface<FaultRow> {
+class FaultTable : public WinsimTest, public testing::WithParamInterface<FaultRow> {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         Clicks = 0;
         const Machine& machine = GetParam().machine;
         winsim::SetVersion(machine.major, machine.minor);

@@ -42,7 +42,7 @@ testing::AssertionResult SameCalls(const std::vector<std::string>& expected,
                                    const std::vector<std::string>& actual);
 
 // A fresh simulated machine for each test, and the library loaded into it on request.
-class KelviraTest : public testing::Test {
+class WinsimTest : public testing::Test {
   protected:
     void SetUp() override { winsim::Reset(); }
 

@@ -20,10 +20,10 @@ constexpr RECT PreviewFrame = {4, 20, 4, 4};
 
 } // namespace preview
 
-class PreviewTest : public KelviraTest {
+class PreviewTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         host = winsim::AddWindow({u"TApplication"});
         winsim::PlacementOf(host)->visible = true;
         wizard = AddPlacedWindow(u"TWizardForm", preview::WizardRect, preview::WizardFrame);

@@ -94,7 +94,7 @@ class WinsimWorld : public cases::World {
 };
 
 template <typename Param>
-class SharedCase : public KelviraTest, public testing::WithParamInterface<Param> {
+class SharedCase : public WinsimTest, public testing::WithParamInterface<Param> {
   protected:
     void Start(const cases::Setup& setup, shell::NoButton mode) {
         world_.emplace(setup, mode);

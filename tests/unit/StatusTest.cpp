@@ -8,10 +8,10 @@ using winsim::Call;
 
 namespace {
 
-class StatusTest : public KelviraTest {
+class StatusTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         host = Shown(winsim::AddWindow({u"TApplication"}));
     }
 

@@ -32,10 +32,10 @@ WPARAM Clicked(WPARAM id) {
     return (THBN_CLICKED << 16) | id;
 }
 
-class ToolbarRoutingTest : public KelviraTest {
+class ToolbarRoutingTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         Events.clear();
         Received.clear();
         host = Shown(winsim::AddWindow({u"TApplication", winsim::CurrentProcessId, 0, 0, OwnProc}));

@@ -3,7 +3,7 @@
 // records that must have been passed, which are compared byte for byte.
 #pragma once
 
-#include "TaskbarRecorder.h"
+#include "WineTaskbarRecorder.h"
 
 #include "../cases/Runner.h"
 

@@ -83,7 +83,7 @@ std::string Entry(DWORD ordinal, const char* name) {
     return std::to_string(ordinal) + " " + name;
 }
 
-using ExportTableTest = KelviraTest;
+using ExportTableTest = WineTest;
 
 TEST_F(ExportTableTest, DirectoryNamesTheLibraryAndNumbersFromOne) {
     const ExportDirectory exports(Library().Module());

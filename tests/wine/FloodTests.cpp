@@ -94,7 +94,7 @@ int Flood(const std::string& argument) {
 }
 const ChildScenario FloodScenario("flood", Flood);
 
-TEST_F(KelviraTest, FloodFromAnotherProcessCallsOnlyTheClickedProcedures) {
+TEST_F(WineTest, FloodFromAnotherProcessCallsOnlyTheClickedProcedures) {
     const HWND toolbar = Window(cases::Wnd::Other);
     SetWindowLongPtrW(toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
     const auto add = Dll().TaskBarAddButton;

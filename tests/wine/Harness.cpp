@@ -84,7 +84,7 @@ void KelviraLibrary::Unload() {
     }
 }
 
-void KelviraTest::SetUp() {
+void WineTest::SetUp() {
     Recorder().Reset();
     registration_.emplace();
     ASSERT_EQ(registration_->Result(), S_OK) << "CoRegisterClassObject";
@@ -108,7 +108,7 @@ void KelviraTest::SetUp() {
     }
 }
 
-void KelviraTest::TearDown() {
+void WineTest::TearDown() {
     // Windows go while the DLL is still there: one of them may still have a window procedure
     // of the DLL's in place when a test stopped early.
     other_.reset();
@@ -118,7 +118,7 @@ void KelviraTest::TearDown() {
     registration_.reset();
 }
 
-void KelviraTest::Load() {
+void WineTest::Load() {
     ASSERT_FALSE(KelviraLoaded()) << "Kelvira.dll is still loaded from an earlier test";
     if (deliverBeforeLoad_) {
         DeliverPosted();
@@ -131,14 +131,14 @@ void KelviraTest::Load() {
     Recorder().ClearCalls();
 }
 
-void KelviraTest::Reload() {
+void WineTest::Reload() {
     Unload();
     ASSERT_TRUE(library_.Load()) << "LoadLibraryW failed, error " << GetLastError();
     ASSERT_TRUE(library_.FiltersWatched()) << "Kelvira.dll imports no GetProcAddress";
     dll_ = library_.Exports();
 }
 
-void KelviraTest::Unload() {
+void WineTest::Unload() {
     library_.Unload();
     dll_ = {};
     EXPECT_FALSE(KelviraLoaded()) << "FreeLibrary left Kelvira.dll mapped";

@@ -5,7 +5,7 @@
 #include "../KelviraExports.h"
 #include "CallCheck.h"
 #include "ShellWatch.h"
-#include "TaskbarRecorder.h"
+#include "WineTaskbarRecorder.h"
 
 #include <gtest/gtest.h>
 #include <uxtheme.h>
@@ -74,7 +74,7 @@ class KelviraLibrary {
 // real host's windows have theirs long before the library comes. Fixtures whose tests arrange
 // windows or script the recorder before the load clear loadInSetUp_, createHostWindow_ or
 // createOtherWindow_ in their constructor and call Load() themselves.
-class KelviraTest : public ::testing::Test {
+class WineTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;

@@ -14,7 +14,7 @@ constexpr DWORD ChildTimeoutMs = 30000;
 
 const ExpectedCall LoadSequence[] = {cases::LoadedTaskbarList()};
 
-using LoadTest = KelviraTest;
+using LoadTest = WineTest;
 
 TEST_F(LoadTest, MakesOneObjectInitialisesItAndHoldsItTwice) {
     EXPECT_TRUE(CallsMatch(LoadCalls(), LoadSequence, Windows()));
@@ -46,7 +46,7 @@ TEST_F(LoadTest, TaskBarDestroyLeavesTheTaskbarListInUse) {
 }
 
 // Fixtures whose tests arrange the windows or the recorder before loading the DLL themselves.
-class BeforeLoadTest : public KelviraTest {
+class BeforeLoadTest : public WineTest {
   protected:
     BeforeLoadTest() {
         loadInSetUp_ = false;

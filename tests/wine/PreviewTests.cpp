@@ -18,14 +18,14 @@ COLORREF PixelOf(HWND window, bool wholeWindow, int x, int y) {
     return pixel;
 }
 
-class PreviewWineTest : public KelviraTest {
+class PreviewWineTest : public WineTest {
   protected:
     // Whatever a failed test left running goes before the DLL does.
     void TearDown() override {
         if (Library().Module() != nullptr) {
             Destroy();
         }
-        KelviraTest::TearDown();
+        WineTest::TearDown();
     }
 
     void Copy(HWND preview, HWND source, DWORD useWindowDC) {

@@ -122,7 +122,7 @@ class WineWorld : public cases::World {
 };
 
 // The world is made from the row's Setup before the DLL is loaded, so each test starts it.
-class SharedCase : public KelviraTest {
+class SharedCase : public WineTest {
   protected:
     SharedCase() {
         loadInSetUp_ = false;
@@ -146,7 +146,7 @@ class SharedCase : public KelviraTest {
     void TearDown() override {
         // The windows go before the DLL: one may still hold a procedure of the DLL's.
         world_.reset();
-        KelviraTest::TearDown();
+        WineTest::TearDown();
         // The object renewed after a restart is the recorder again: its references too.
         EXPECT_EQ(Recorder().References(), 0) << "references left after the unload";
     }

@@ -1,7 +1,7 @@
 #include "ShellWatch.h"
 
 #include "../shell/Win32Shell.h"
-#include "TaskbarRecorder.h"
+#include "WineTaskbarRecorder.h"
 
 #include <cstring>
 

@@ -271,7 +271,7 @@ void WINAPI DisablingClick(LONG index) {
     Enable(index, FALSE);
 }
 
-class Soak : public KelviraTest {
+class Soak : public WineTest {
   protected:
     Soak() {
         loadInSetUp_ = false;

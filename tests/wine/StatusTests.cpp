@@ -6,7 +6,7 @@ namespace {
 
 // Tooltips of any length arrive whole through the system's own conversion, whether the DLL
 // converts them in place or on the heap.
-TEST_F(KelviraTest, LongTooltipsArriveWhole) {
+TEST_F(WineTest, LongTooltipsArriveWhole) {
     const auto tooltip = Dll().SetTaskBarToolTip;
     ASSERT_NE(tooltip, nullptr);
     for (size_t length : {259u, 260u, 261u, 5000u}) {

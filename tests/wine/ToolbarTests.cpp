@@ -26,7 +26,7 @@ WNDPROC ProcOf(HWND window) {
     return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
 }
 
-TEST_F(KelviraTest, TeardownPutsTheWindowsOwnProcedureBackBeforeTheUnload) {
+TEST_F(WineTest, TeardownPutsTheWindowsOwnProcedureBackBeforeTheUnload) {
     Events.clear();
     const HWND owner = Window(cases::Wnd::Other);
     SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnProc));

@@ -56,7 +56,7 @@ struct TaskbarCall {
     std::vector<THUMBBUTTON> buttons;
 };
 
-class TaskbarRecorder final : public ITaskbarList3 {
+class WineTaskbarRecorder final : public ITaskbarList3 {
   public:
     // Forgets the log, the scripted results, the reference counts and the shell's buttons.
     void Reset();
@@ -129,7 +129,7 @@ class TaskbarRecorder final : public ITaskbarList3 {
 
 // The one recorder of the process. Never destroyed: a DLL still loaded at process exit releases
 // it from its unload notification, after the exe's own teardown may have run.
-TaskbarRecorder& Recorder();
+WineTaskbarRecorder& Recorder();
 
 // Puts the recorder's class factory in place of the shell's taskbar list for this apartment.
 class RecorderRegistration {
