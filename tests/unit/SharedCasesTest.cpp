@@ -94,7 +94,7 @@ class WinsimWorld : public cases::World {
 };
 
 template <typename Param>
-class SharedCase : public WinsimTest, public testing::WithParamInterface<Param> {
+class WinsimSharedCase : public WinsimTest, public testing::WithParamInterface<Param> {
   protected:
     void Start(const cases::Setup& setup, shell::NoButton mode) {
         world_.emplace(setup, mode);
@@ -112,10 +112,10 @@ class SharedCase : public WinsimTest, public testing::WithParamInterface<Param> 
     std::optional<WinsimWorld> world_;
 };
 
-using StatusCase = SharedCase<std::tuple<cases::Case, HRESULT, shell::NoButton>>;
-using ToolbarCase = SharedCase<std::tuple<cases::Case, shell::NoButton>>;
-using ButtonLifeCase = SharedCase<std::tuple<cases::Case, shell::NoButton>>;
-using FatalCase = SharedCase<cases::FatalCase>;
+using StatusCase = WinsimSharedCase<std::tuple<cases::Case, HRESULT, shell::NoButton>>;
+using ToolbarCase = WinsimSharedCase<std::tuple<cases::Case, shell::NoButton>>;
+using ButtonLifeCase = WinsimSharedCase<std::tuple<cases::Case, shell::NoButton>>;
+using FatalCase = WinsimSharedCase<cases::FatalCase>;
 
 TEST_P(StatusCase, Runs) {
     const auto& [row, result, mode] = GetParam();

@@ -122,9 +122,9 @@ class WineWorld : public cases::World {
 };
 
 // The world is made from the row's Setup before the DLL is loaded, so each test starts it.
-class SharedCase : public WineTest {
+class WineSharedCase : public WineTest {
   protected:
-    SharedCase() {
+    WineSharedCase() {
         loadInSetUp_ = false;
         createHostWindow_ = false;
         createOtherWindow_ = false;
@@ -155,12 +155,12 @@ class SharedCase : public WineTest {
 };
 
 class StatusCase
-    : public SharedCase,
+    : public WineSharedCase,
       public testing::WithParamInterface<std::tuple<cases::Case, HRESULT, shell::NoButton>> {};
-class ToolbarCase : public SharedCase,
+class ToolbarCase : public WineSharedCase,
                     public testing::WithParamInterface<std::tuple<cases::Case, shell::NoButton>> {};
 class ButtonLifeCase
-    : public SharedCase,
+    : public WineSharedCase,
       public testing::WithParamInterface<std::tuple<cases::Case, shell::NoButton>> {};
 
 TEST_P(StatusCase, Runs) {
