@@ -69,10 +69,10 @@ inno_install() {
     "/LOG=$(winpath "$_inno_log")" "/DIR=$(winpath "$_inno_dir")" "$@"
 }
 
-# recorder_prefix RECORDER_DLL: makes KELVIRA_WINEPREFIX a prefix in which the taskbar-list class
-# is served by RECORDER_DLL, in the 32-bit registry view that the installers read. Wine's COM
-# takes classes from HKLM only (an HKCU\Software\Classes entry is not consulted), so this
-# prefix must never be one that other programs use.
+# recorder_prefix DLL: makes KELVIRA_WINEPREFIX a prefix in which the taskbar-list class is served
+# by DLL (the recorder, or the end-to-end tests' crash watch), in the 32-bit registry view that the
+# installers read. Wine's COM takes classes from HKLM only (an HKCU\Software\Classes entry is not
+# consulted), so this prefix must never be one that other programs use.
 recorder_prefix() {
   _inno_key='HKLM\Software\Classes\CLSID\{56FDF344-FD6D-11D0-958A-006097C9A090}\InprocServer32'
   "$KELVIRA_ROOT/scripts/wine-run" reg add "$_inno_key" /ve /d "$(winpath "$1")" /f /reg:32 \

@@ -24,6 +24,18 @@
 ; Teardown: this file's DeinitializeSetup handler runs before the script's own. Kelvira calls
 ; made there still reach the shell, but Kelvira no longer follows the taskbar button then.
 ;
+; The uninstaller: #define KelviraUninstall before the #include. Inno Setup's uninstaller imports a
+; DLL only from an installed file, so Kelvira.dll is then installed to {app} as well, and every
+; export is declared a second time for the uninstaller, named with the prefix Uninstall
+; (UninstallSetTaskBarProgressValue, UninstallTaskBarDestroy, ...) and callable there only, from
+; the uninstall event functions. Window 0 there is the window that owns the uninstaller's taskbar
+; button. The uninstaller deletes the installed files right after CurUninstallStepChanged with
+; usUninstall, with the DLL loaded, and never tries again a file it could not delete; it leaves
+; Kelvira.dll alone, and this file's DeinitializeUninstall handler, which runs before the script's
+; own, calls UninstallTaskBarDestroy, unloads the DLL and, once the uninstallation has gone
+; through, deletes it, and {app} when that leaves it empty. The Uninstall exports must not be
+; called after it.
+;
 ; Every export does nothing on Windows before 7 (the preview modes: before Vista) and when the
 ; shell's taskbar object could not be made; none reports anything to the script. A call that the
 ; shell refuses for a window that has its button ends Setup with "Runtime error 229".
@@ -55,6 +67,11 @@
 
 [Files]
 Source: "{#KelviraDll}"; Flags: dontcopy
+#ifdef KelviraUninstall
+; Installed for the uninstaller, which loads it from there; deleted by KelviraDeinitializeUninstall
+; once unloaded.
+Source: "{#KelviraDll}"; DestDir: "{app}"; Flags: uninsneveruninstall
+#endif
 
 [Code]
 const
@@ -195,16 +212,88 @@ begin
     end;
 end;
 
-<event('DeinitializeSetup')>
-procedure KelviraDeinitializeSetup;
+procedure KelviraFreeIcons;
 var
   I: Integer;
 begin
-  TaskBarDestroy;
   for I := 0 to GetArrayLength(KelviraIcons) - 1 do
     if KelviraIcons[I] <> 0 then
       KelviraDestroyIcon(KelviraIcons[I]);
   SetArrayLength(KelviraIcons, 0);
 end;
 
+<event('DeinitializeSetup')>
+procedure KelviraDeinitializeSetup;
+begin
+  TaskBarDestroy;
+  KelviraFreeIcons;
+end;
+
+#ifdef KelviraUninstall
+{ ---- The same exports for the uninstaller, from the Kelvira.dll installed to the application's
+  folder; the setup's forms above say what each does. ---- }
+
+procedure UninstallSetTaskBarProgressValue(Wnd: HWND; Value: Integer);
+  external 'SetTaskBarProgressValue@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallSetTaskBarProgressState(Wnd: HWND; State: Integer);
+  external 'SetTaskBarProgressState@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallSetTaskBarToolTipW(Wnd: HWND; Text: String);
+  external 'SetTaskBarToolTipW@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallSetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
+  external 'SetTaskBarOverlayIconW@{app}\Kelvira.dll stdcall uninstallonly';
+function UninstallTaskBarAddButtonW(Icon: THandle; Tip: String; ClickProc: {#KelviraCallback};
+  Background: Boolean): Integer;
+  external 'TaskBarAddButtonW@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallTaskBarUpdateButtons(Wnd: HWND);
+  external 'TaskBarUpdateButtons@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallTaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
+  external 'TaskBarButtonEnabled@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallTaskBarButtonToolTipW(Index: Integer; Tip: String);
+  external 'TaskBarButtonToolTipW@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallTaskBarButtonIcon(Index: Integer; Icon: THandle);
+  external 'TaskBarButtonIcon@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallTaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
+  HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins);
+  external 'TaskBarV10@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallTaskBarV11(OwnButtonWnd: HWND);
+  external 'TaskBarV11@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallTaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
+  external 'TaskBarV12@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallTaskBarDestroy;
+  external 'TaskBarDestroy@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallSetTaskBarToolTip(Wnd: HWND; Text: AnsiString);
+  external 'SetTaskBarToolTip@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallSetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
+  external 'SetTaskBarOverlayIcon@{app}\Kelvira.dll stdcall uninstallonly';
+function UninstallTaskBarAddButton(Icon: THandle; Tip: AnsiString; ClickProc: {#KelviraCallback};
+  Background: Boolean): Integer;
+  external 'TaskBarAddButton@{app}\Kelvira.dll stdcall uninstallonly';
+procedure UninstallTaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
+  external 'TaskBarButtonToolTip@{app}\Kelvira.dll stdcall uninstallonly';
+
+var
+  KelviraUninstalled: Boolean;
+
+{ usPostUninstall comes once the files have been deleted. }
+<event('CurUninstallStepChanged')>
+procedure KelviraCurUninstallStepChanged(CurUninstallStep: TUninstallStep);
+begin
+  if CurUninstallStep = usPostUninstall then
+    KelviraUninstalled := True;
+end;
+
+{ DeinitializeUninstall runs also when the uninstall did not, as when the user declined it: the
+  DLL stays then, for the next attempt. }
+<event('DeinitializeUninstall')>
+procedure KelviraDeinitializeUninstall;
+begin
+  UninstallTaskBarDestroy;
+  KelviraFreeIcons;
+  UnloadDLL(ExpandConstant('{app}\Kelvira.dll'));
+  if KelviraUninstalled then begin
+    DeleteFile(ExpandConstant('{app}\Kelvira.dll'));
+    RemoveDir(ExpandConstant('{app}'));
+  end;
+end;
+#endif
 #endif

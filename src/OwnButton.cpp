@@ -2,6 +2,7 @@
 #include "OwnButton.h"
 
 #include "HostWindows.h"
+#include "TaskbarButton.h"
 
 static UINT_PTR HideTimerId = 0;
 
@@ -33,6 +34,8 @@ KELVIRA_EXPORT void WINAPI TaskBarV11(HWND OwnButtonWnd) {
     }
     const LONG style = GetWindowLongW(OwnButtonWnd, GWL_EXSTYLE);
     SetWindowLongW(OwnButtonWnd, GWL_EXSTYLE, style | LONG{WS_EX_APPWINDOW});
+    // What the script asked of window 0 goes to the window's own button.
+    FollowButtonOwner();
 }
 
 // Hidden again on every tick, whatever showed it since; the period 0 becomes the window

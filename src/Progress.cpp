@@ -1,7 +1,6 @@
 // The status exports and the hold on progress values.
 #include "Progress.h"
 
-#include "HostWindows.h"
 #include "TaskbarButton.h"
 
 static LONG LastProgressValue = 0;
@@ -18,19 +17,26 @@ bool IsProgressFlags(LONG state) {
 
 } // namespace
 
+namespace {
+
+// Widened with its sign: -1 becomes the largest 64-bit amount.
+ULONGLONG Completed(LONG value) {
+    return static_cast<ULONGLONG>(static_cast<LONGLONG>(value));
+}
+
+} // namespace
+
 KELVIRA_EXPORT void WINAPI SetTaskBarProgressValue(HWND Wnd, LONG Value) {
     LastProgressValue = Value;
     if (!TaskbarUsable() || ProgressSuspended) {
         return;
     }
-    const HWND target = TargetWindow(Wnd);
-    // Widened with its sign: -1 becomes the largest 64-bit amount.
-    ShowProgressValue(target, static_cast<ULONGLONG>(static_cast<LONGLONG>(Value)));
+    ShowProgressValue(Wnd, Completed(Value));
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
     ProgressSuspended = false;
-    const HWND target = TargetWindow(Wnd);
+    bool showsBar = false;
     switch (static_cast<DWORD>(State)) {
     case TBPF_NOPROGRESS:
     case TBPF_INDETERMINATE:
@@ -39,8 +45,7 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
     case TBPF_NORMAL:
     case TBPF_ERROR:
     case TBPF_PAUSED:
-        // A state that shows a bar gets the latest value first.
-        SetTaskBarProgressValue(target, LastProgressValue);
+        showsBar = true;
         break;
     default:
         break;
@@ -48,33 +53,38 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
     if (!TaskbarUsable() || !IsProgressFlags(State)) {
         return;
     }
-    ShowProgressState(target, static_cast<TBPFLAG>(State));
+    // A state that shows a bar gets the latest value first.
+    if (showsBar) {
+        ShowProgressBar(Wnd, Completed(LastProgressValue), static_cast<TBPFLAG>(State));
+    } else {
+        ShowProgressState(Wnd, static_cast<TBPFLAG>(State));
+    }
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text) {
     if (!TaskbarUsable()) {
         return;
     }
-    ShowTooltip(TargetWindow(Wnd), Text);
+    ShowTooltip(Wnd, Text);
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTipW(HWND Wnd, const WCHAR* Text) {
     if (!TaskbarUsable()) {
         return;
     }
-    ShowTooltip(TargetWindow(Wnd), TextOrEmpty(Text));
+    ShowTooltip(Wnd, TextOrEmpty(Text));
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon) {
     if (!TaskbarUsable()) {
         return;
     }
-    ShowOverlay(TargetWindow(Wnd), Icon, nullptr);
+    ShowOverlay(Wnd, Icon, nullptr);
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIconW(HWND Wnd, HICON Icon, const WCHAR* Description) {
     if (!TaskbarUsable()) {
         return;
     }
-    ShowOverlay(TargetWindow(Wnd), Icon, Description);
+    ShowOverlay(Wnd, Icon, Description);
 }

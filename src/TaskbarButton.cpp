@@ -1,9 +1,9 @@
 // What each driven window's taskbar button shows, and the watcher that sees the shell make it.
 #include "TaskbarButton.h"
 
+#include "ButtonWatch.h"
+#include "HostWindows.h"
 #include "Taskbar.h"
-
-#include <commctrl.h>
 
 #include <algorithm>
 #include <iterator>
@@ -12,11 +12,12 @@ namespace {
 
 constexpr size_t KeptTipUnits = 260;
 
-// What one window's button shows, or would show once the shell has made it.
+// What one window's button shows, or would show once the shell has made it: what the shell
+// would show had every call reached the button when it was made.
 struct DrivenWindow {
     HWND window;
     bool watched;      // the watcher is in the window
-    bool hasButton;    // the shell has made the window's button
+    bool hasButton;    // the shell has made the window's button, as far as Kelvira knows
     bool toolbarShown; // the toolbar was added to the button the window has now
     bool valueSet;
     ULONGLONG completed;
@@ -30,17 +31,15 @@ struct DrivenWindow {
     WCHAR description[KeptTipUnits];
 };
 
-constexpr int MaxDrivenWindows = 8;
-constexpr UINT_PTR WatcherId = 0x4B4C;
-// SetWindowSubclass and its siblings by their ordinals, which every comctl32 version exports,
-// whether or not it names them.
-constexpr WORD SetSubclassOrdinal = 410;
-constexpr WORD RemoveSubclassOrdinal = 412;
-constexpr WORD DefSubclassOrdinal = 413;
-
+// Records go back when their window is destroyed; beyond this many windows at once, calls go
+// to the shell at once.
+constexpr int MaxDrivenWindows = 16;
 DrivenWindow Driven[MaxDrivenWindows] = {};
 // Written to and never read: the record of a window that is none.
 DrivenWindow NowhereRecord = {};
+// What the script asked of window 0, kept for whichever window owns the button: `window` is the
+// owner it went to last, and a new owner gets all of it.
+DrivenWindow WindowZero = {};
 // The toolbar's window, and the toolbar's table as the toolbar keeps it, read whenever it is
 // sent; no records before the first installation.
 HWND ToolbarOwner = nullptr;
@@ -49,151 +48,224 @@ const LONG* ToolbarCount = nullptr;
 // The shell takes a button's toolbar once. Kept per window for the windows Kelvira follows; this
 // is for a toolbar window beyond them.
 bool UntrackedToolbarAdded = false;
-UINT ButtonCreatedMessage = 0;
-HMODULE CommonControls = nullptr;
-decltype(&SetWindowSubclass) SetSubclass = nullptr;
-decltype(&RemoveWindowSubclass) RemoveSubclass = nullptr;
-decltype(&DefSubclassProc) DefSubclass = nullptr;
+// The object was made anew for an Explorer restart, and no button was made since.
+bool RenewedForRestart = false;
 
-template <typename Function> Function ByOrdinal(WORD ordinal) {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-cstyle-cast): the platform's macro, as it is.
-    return FindFunction<Function>(CommonControls, MAKEINTRESOURCEA(ordinal));
+void LoseButton(DrivenWindow& driven) {
+    driven.hasButton = false;
+    driven.toolbarShown = false;
 }
 
-// Held from the first watcher to the teardown.
-bool LoadSubclassFunctions() {
-    if (CommonControls == nullptr) {
-        CommonControls = LoadLibraryW(WIDE("comctl32.dll"));
-        SetSubclass = ByOrdinal<decltype(SetSubclass)>(SetSubclassOrdinal);
-        RemoveSubclass = ByOrdinal<decltype(RemoveSubclass)>(RemoveSubclassOrdinal);
-        DefSubclass = ByOrdinal<decltype(DefSubclass)>(DefSubclassOrdinal);
+// ---- What a record keeps of each call
+
+// A value shows the bar in the normal state unless it is in the error or paused one ("a call to
+// SetProgressValue assumes the TBPF_NORMAL state"): kept so, the button shows it so again.
+void KeepValue(DrivenWindow& driven, ULONGLONG completed) {
+    driven.valueSet = true;
+    driven.completed = completed;
+    if (driven.stateSet && driven.state != TBPF_ERROR && driven.state != TBPF_PAUSED) {
+        driven.state = TBPF_NORMAL;
     }
-    return SetSubclass != nullptr && RemoveSubclass != nullptr && DefSubclass != nullptr;
 }
 
-// The shell gives a top-level window a button while it is shown, unless it is a tool window or
-// owned without WS_EX_APPWINDOW.
-bool HasButtonNow(HWND window) {
-    if (IsWindowVisible(window) == FALSE || (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) != 0) {
-        return false;
-    }
-    const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
-    if ((exStyle & WS_EX_TOOLWINDOW) != 0) {
-        return false;
-    }
-    return (exStyle & WS_EX_APPWINDOW) != 0 || GetWindow(window, GW_OWNER) == nullptr;
+void KeepState(DrivenWindow& driven, TBPFLAG state) {
+    driven.stateSet = true;
+    driven.state = state;
 }
 
-bool IsHidden(UINT message, LPARAM lParam) {
-    return message == WM_WINDOWPOSCHANGED &&
-           (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW) != 0;
+void KeepTooltip(DrivenWindow& driven, const WCHAR* tip) {
+    driven.tipSet = true;
+    CopyWideText(driven.tip, KeptTipUnits, tip);
+}
+
+void KeepOverlay(DrivenWindow& driven, HICON icon, const WCHAR* description) {
+    driven.overlaySet = true;
+    driven.overlay = icon;
+    driven.described = description != nullptr;
+    CopyWideText(driven.description, KeptTipUnits, description != nullptr ? description : WIDE(""));
+}
+
+// What was asked of window 0 goes to its owner's record too.
+void CarryOver(const DrivenWindow& from, DrivenWindow& to) {
+    if (from.valueSet) {
+        KeepValue(to, from.completed);
+    }
+    if (from.stateSet) {
+        KeepState(to, from.state);
+    }
+    if (from.tipSet) {
+        KeepTooltip(to, from.tip);
+    }
+    if (from.overlaySet) {
+        KeepOverlay(to, from.overlay, from.described ? from.description : nullptr);
+    }
 }
 
 // ---- Each taskbar-list operation of a button, made here only
 
-void SendProgressValue(HWND window, ULONGLONG completed) {
-    CheckTaskbarResult(Taskbar().SetProgressValue(window, completed, 100));
+// The shell answers E_NOTIMPL for a window that has no button: not yet (Explorer makes buttons
+// on its own thread, some time after the window shows), or not in the gap of an Explorer
+// restart. The call is kept with the window, which is taken to be without its button until the
+// shell's message says it is there; for a window Kelvira does not follow it is lost. Any other
+// failure is fatal, and is checked right after the call, whose place the report names.
+constexpr HRESULT NoButtonResult = E_NOTIMPL;
+
+void ButtonMissing(DrivenWindow* driven) {
+    if (driven != nullptr) {
+        LoseButton(*driven);
+    }
 }
 
-void SendProgressState(HWND window, TBPFLAG state) {
-    CheckTaskbarResult(Taskbar().SetProgressState(window, state));
-}
-
-void SendTooltip(HWND window, const WCHAR* tip) {
-    CheckTaskbarResult(Taskbar().SetThumbnailTooltip(window, tip));
-}
-
-void SendOverlay(HWND window, HICON icon, const WCHAR* description) {
-    CheckTaskbarResult(Taskbar().SetOverlayIcon(window, icon, description));
-}
-
-void UpdateButtons(HWND window) {
-    CheckTaskbarResult(
-        Taskbar().ThumbBarUpdateButtons(window, static_cast<UINT>(*ToolbarCount), ToolbarRecords));
-}
-
-// The shell takes a button's toolbar once and refuses another with E_INVALIDARG. A button may have
-// one already where the library cannot know it: a "TaskbarButtonCreated" still waiting when the
-// library first drove a visible window (as the application window's of hosts up to 6.3), a
-// second one for one button (shown, then Explorer restarted, before the message loop ran), or the
-// library loaded again for a window whose button kept the toolbar. That button takes the records
-// as an update.
-void AddButtons(HWND window) {
-    const HRESULT added =
-        Taskbar().ThumbBarAddButtons(window, static_cast<UINT>(*ToolbarCount), ToolbarRecords);
-    if (added == E_INVALIDARG) {
-        UpdateButtons(window);
+void SendProgressValue(DrivenWindow* driven, HWND window, ULONGLONG completed) {
+    const HRESULT result = Taskbar().SetProgressValue(window, completed, 100);
+    if (result != NoButtonResult) {
+        CheckTaskbarResult(result);
         return;
     }
-    CheckTaskbarResult(added);
+    ButtonMissing(driven);
 }
 
-// The shell made the window's button anew: everything the script asked for goes back on it,
-// the toolbar first. Renewed first when the window had its button already, as after a restart.
-void ShowAgain(DrivenWindow& driven, bool remade) {
+void SendProgressState(DrivenWindow* driven, HWND window, TBPFLAG state) {
+    const HRESULT result = Taskbar().SetProgressState(window, state);
+    if (result != NoButtonResult) {
+        CheckTaskbarResult(result);
+        return;
+    }
+    ButtonMissing(driven);
+}
+
+void SendTooltip(DrivenWindow* driven, HWND window, const WCHAR* tip) {
+    const HRESULT result = Taskbar().SetThumbnailTooltip(window, tip);
+    if (result != NoButtonResult) {
+        CheckTaskbarResult(result);
+        return;
+    }
+    ButtonMissing(driven);
+}
+
+void SendOverlay(DrivenWindow* driven, HWND window, HICON icon, const WCHAR* description) {
+    const HRESULT result = Taskbar().SetOverlayIcon(window, icon, description);
+    if (result != NoButtonResult) {
+        CheckTaskbarResult(result);
+        return;
+    }
+    ButtonMissing(driven);
+}
+
+// True when the toolbar is on the button.
+bool UpdateButtons(DrivenWindow* driven, HWND window) {
+    const HRESULT result =
+        Taskbar().ThumbBarUpdateButtons(window, static_cast<UINT>(*ToolbarCount), ToolbarRecords);
+    if (result != NoButtonResult) {
+        CheckTaskbarResult(result);
+        return true;
+    }
+    ButtonMissing(driven);
+    return false;
+}
+
+// The shell takes a button's toolbar once and refuses another with E_INVALIDARG, which it also
+// answers for a window without a button. A button may have a toolbar already where the library
+// cannot know it: a "TaskbarButtonCreated" still waiting when the library first drove a visible
+// window (as the application window's of hosts up to 6.3), a second one for one button (shown,
+// then Explorer restarted, before the message loop ran), or the library loaded again for a
+// window whose button kept the toolbar. The records go as an update then, which a window without
+// a button refuses as such. True when the toolbar is on the button.
+bool AddButtons(DrivenWindow* driven, HWND window) {
+    const HRESULT added =
+        Taskbar().ThumbBarAddButtons(window, static_cast<UINT>(*ToolbarCount), ToolbarRecords);
+    if (added != NoButtonResult && added != E_INVALIDARG) {
+        CheckTaskbarResult(added);
+        return true;
+    }
+    if (added == E_INVALIDARG) {
+        return UpdateButtons(driven, window);
+    }
+    ButtonMissing(driven);
+    return false;
+}
+
+// What the record keeps goes on the window's button, and stops should the shell refuse a call
+// after all.
+void ShowStatus(DrivenWindow& driven) {
+    const HWND window = driven.window;
+    if (driven.valueSet && driven.hasButton) {
+        SendProgressValue(&driven, window, driven.completed);
+    }
+    if (driven.stateSet && driven.hasButton) {
+        SendProgressState(&driven, window, driven.state);
+    }
+    if (driven.tipSet && driven.hasButton) {
+        SendTooltip(&driven, window, driven.tip);
+    }
+    if (driven.overlaySet && driven.hasButton) {
+        SendOverlay(&driven, window, driven.overlay,
+                    driven.described ? driven.description : nullptr);
+    }
+}
+
+// The shell made the window's button: after a show, after an Explorer restart, or late, some
+// time after the window showed. A button the window had already, as far as Kelvira knew, was
+// made anew by a restart that sent no "TaskbarCreated" first: a new object for the new taskbar.
+// A message that comes when the window no longer shows, or no longer qualifies, made no button.
+void ButtonCreated(DrivenWindow& driven) {
+    const bool remade = driven.hasButton;
+    LoseButton(driven);
+    if (!QualifiesForButton(driven.window)) {
+        return;
+    }
+    driven.hasButton = true;
     if (!TaskbarUsable()) {
         return;
     }
-    if (remade) {
+    if (remade && !RenewedForRestart) {
         RenewTaskbarList();
     }
-    const HWND window = driven.window;
-    if (ToolbarRecords != nullptr && window == ToolbarOwner) {
-        AddButtons(window);
-        driven.toolbarShown = true;
+    RenewedForRestart = false;
+    // Everything the script asked for goes on the new button, the toolbar first.
+    if (ToolbarRecords != nullptr && driven.window == ToolbarOwner) {
+        driven.toolbarShown = AddButtons(&driven, driven.window);
     }
-    if (driven.valueSet) {
-        SendProgressValue(window, driven.completed);
-    }
-    if (driven.stateSet) {
-        SendProgressState(window, driven.state);
-    }
-    if (driven.tipSet) {
-        SendTooltip(window, driven.tip);
-    }
-    if (driven.overlaySet) {
-        SendOverlay(window, driven.overlay, driven.described ? driven.description : nullptr);
+    ShowStatus(driven);
+}
+
+// An Explorer restart: no window has its button until its own "TaskbarButtonCreated" comes, and
+// calls in the gap are kept, not sent. One new object serves the new taskbar.
+void TaskbarCreated(DrivenWindow& driven) {
+    LoseButton(driven);
+    if (!RenewedForRestart && TaskbarUsable()) {
+        RenewTaskbarList();
+        RenewedForRestart = true;
     }
 }
 
-LRESULT CALLBACK WatchButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                             DWORD_PTR slot) {
+void OnButtonEvent(int slot, ButtonEvent event) {
     DrivenWindow& driven = Driven[slot];
-    // The message arrives after every show that made a button, and for every button again
-    // after an Explorer restart: a button the window had already was made anew, or, taken
-    // for there because the window was visible when first driven, had its message still
-    // waiting then.
-    if (message == ButtonCreatedMessage) {
-        const bool remade = driven.hasButton;
-        driven.hasButton = true;
-        driven.toolbarShown = false;
-        ShowAgain(driven, remade);
-    } else if (IsHidden(message, lParam)) {
-        // Hiding takes the button away, toolbar and all.
-        driven.hasButton = false;
-        driven.toolbarShown = false;
-    } else if (message == WM_NCDESTROY) {
-        RemoveSubclass(window, WatchButton, WatcherId);
+    switch (event) {
+    case ButtonEvent::Created:
+        ButtonCreated(driven);
+        break;
+    case ButtonEvent::TaskbarCreated:
+        TaskbarCreated(driven);
+        break;
+    case ButtonEvent::Hidden:
+        // Hiding takes the button away, toolbar and all; the record stays for the next show.
+        LoseButton(driven);
+        break;
+    case ButtonEvent::Destroyed:
         driven = {};
+        break;
     }
-    return DefSubclass(window, message, wParam, lParam);
 }
 
-bool Watch(DrivenWindow& driven, DWORD_PTR slot) {
-    if (!LoadSubclassFunctions()) {
+bool Watch(DrivenWindow& driven, int slot) {
+    if (!WatchButton(driven.window, slot, OnButtonEvent)) {
         return false;
     }
-    if (ButtonCreatedMessage == 0) {
-        ButtonCreatedMessage = RegisterWindowMessageW(WIDE("TaskbarButtonCreated"));
-    }
-    if (SetSubclass(driven.window, WatchButton, WatcherId, slot) == FALSE) {
-        return false;
-    }
-    // An elevated installer hears the shell only through the window's filter.
-    AllowMessage(driven.window, ButtonCreatedMessage);
     driven.watched = true;
-    // A button that is there already got its message before Kelvira watched.
-    driven.hasButton = HasButtonNow(driven.window);
+    // Presumed only: a button that is there already got its message before Kelvira watched, but
+    // the shell may not have made it yet; its first refusal says so.
+    driven.hasButton = QualifiesForButton(driven.window);
     driven.toolbarShown = driven.toolbarShown && driven.hasButton;
     return true;
 }
@@ -211,7 +283,7 @@ DrivenWindow* DriveUnwatched(HWND window) {
         std::find_if(std::begin(Driven), std::end(Driven),
                      [window](const DrivenWindow& driven) { return driven.window == window; });
     DrivenWindow* const driven = known != std::end(Driven) ? known : Nowhere();
-    driven->hasButton = HasButtonNow(window);
+    driven->hasButton = QualifiesForButton(window);
     driven->toolbarShown = driven->toolbarShown && driven->hasButton;
     return driven;
 }
@@ -240,86 +312,125 @@ DrivenWindow* Drive(HWND window) {
         }
     }
     if (free < 0) {
-        return nullptr;
+        return IsWindow(window) != FALSE ? nullptr : Nowhere();
     }
     DrivenWindow& driven = Driven[free];
     driven = {};
     driven.window = window;
-    if (!Watch(driven, static_cast<DWORD_PTR>(free))) {
+    if (!Watch(driven, free)) {
         driven = {};
         return IsWindow(window) != FALSE ? nullptr : Nowhere();
     }
     return &driven;
 }
 
+// The record of the window a call is for: `wnd`, or for 0 the button's owner, which gets what
+// was asked of window 0 before when it differs from the owner of the last such call (the 6.4
+// wizard after InitializeSetup, the window TaskBarV11 named).
+DrivenWindow* DriveTarget(HWND wnd, HWND& window) {
+    window = TargetWindow(wnd);
+    DrivenWindow* driven = Drive(window);
+    if (wnd != nullptr || window == WindowZero.window) {
+        return driven;
+    }
+    const bool moved = WindowZero.window != nullptr;
+    WindowZero.window = window;
+    if (moved && driven != nullptr) {
+        CarryOver(WindowZero, *driven);
+        ShowStatus(*driven);
+    }
+    return driven;
+}
+
 // Whether a call for the window goes to the shell now: at once for a window Kelvira does not
-// follow; for one it follows only while it has its button, and kept until then: a shell that
-// refuses the call would end the installer, one that drops it would lose it.
+// follow; for one it follows only while it has its button, and kept until then.
 bool ButtonShows(const DrivenWindow* driven) {
     return driven == nullptr || driven->hasButton;
 }
 
+// A call for `wnd`: what it asks is kept for the window, and for window 0 when asked of it, and
+// sent while the window has its button.
+template <typename Keep, typename Send> void Show(HWND wnd, Keep keep, Send send) {
+    HWND window = nullptr;
+    DrivenWindow* driven = DriveTarget(wnd, window);
+    if (wnd == nullptr) {
+        keep(WindowZero);
+    }
+    if (driven != nullptr) {
+        keep(*driven);
+    }
+    if (ButtonShows(driven)) {
+        send(driven, window);
+    }
+}
+
 } // namespace
 
-void ShowProgressValue(HWND window, ULONGLONG completed) {
-    DrivenWindow* driven = Drive(window);
-    if (driven != nullptr) {
-        driven->valueSet = true;
-        driven->completed = completed;
-    }
-    if (ButtonShows(driven)) {
-        SendProgressValue(window, completed);
-    }
+void ShowProgressValue(HWND wnd, ULONGLONG completed) {
+    Show(
+        wnd, [=](DrivenWindow& record) { KeepValue(record, completed); },
+        [=](DrivenWindow* driven, HWND window) { SendProgressValue(driven, window, completed); });
 }
 
-void ShowProgressState(HWND window, TBPFLAG state) {
-    DrivenWindow* driven = Drive(window);
-    if (driven != nullptr) {
-        driven->stateSet = true;
-        driven->state = state;
-    }
-    if (ButtonShows(driven)) {
-        SendProgressState(window, state);
-    }
+void ShowProgressState(HWND wnd, TBPFLAG state) {
+    Show(
+        wnd, [=](DrivenWindow& record) { KeepState(record, state); },
+        [=](DrivenWindow* driven, HWND window) { SendProgressState(driven, window, state); });
 }
 
-void ShowTooltip(HWND window, const WCHAR* tip) {
-    DrivenWindow* driven = Drive(window);
-    if (driven != nullptr) {
-        driven->tipSet = true;
-        CopyWideText(driven->tip, KeptTipUnits, tip);
-    }
-    if (ButtonShows(driven)) {
-        SendTooltip(window, tip);
-    }
+void ShowProgressBar(HWND wnd, ULONGLONG completed, TBPFLAG state) {
+    Show(
+        wnd,
+        [=](DrivenWindow& record) {
+            KeepValue(record, completed);
+            KeepState(record, state);
+        },
+        [=](DrivenWindow* driven, HWND window) {
+            SendProgressValue(driven, window, completed);
+            if (ButtonShows(driven)) {
+                SendProgressState(driven, window, state);
+            }
+        });
 }
 
-void ShowTooltip(HWND window, const char* tip) {
-    DrivenWindow* driven = Drive(window);
+void ShowTooltip(HWND wnd, const WCHAR* tip) {
+    Show(
+        wnd, [=](DrivenWindow& record) { KeepTooltip(record, tip); },
+        [=](DrivenWindow* driven, HWND window) { SendTooltip(driven, window, tip); });
+}
+
+void ShowTooltip(HWND wnd, const char* tip) {
+    HWND window = nullptr;
+    DrivenWindow* driven = DriveTarget(wnd, window);
     if (driven == nullptr) {
         const WideText converted(tip);
-        SendTooltip(window, converted.Text());
+        if (wnd == nullptr) {
+            KeepTooltip(WindowZero, converted.Text());
+        }
+        SendTooltip(nullptr, window, converted.Text());
         return;
     }
     // Converted straight into the kept tip, so the conversion is the one pass over the text.
     const WideText converted(tip, driven->tip, static_cast<int>(KeptTipUnits));
     driven->tipSet = true;
-    if (ButtonShows(driven)) {
-        SendTooltip(window, converted.Text());
+    if (wnd == nullptr) {
+        KeepTooltip(WindowZero, driven->tip);
+    }
+    if (driven->hasButton) {
+        SendTooltip(driven, window, converted.Text());
     }
 }
 
-void ShowOverlay(HWND window, HICON icon, const WCHAR* description) {
-    DrivenWindow* driven = Drive(window);
-    if (driven != nullptr) {
-        driven->overlaySet = true;
-        driven->overlay = icon;
-        driven->described = description != nullptr;
-        CopyWideText(driven->description, KeptTipUnits,
-                     description != nullptr ? description : WIDE(""));
-    }
-    if (ButtonShows(driven)) {
-        SendOverlay(window, icon, description);
+void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description) {
+    Show(
+        wnd, [=](DrivenWindow& record) { KeepOverlay(record, icon, description); },
+        [=](DrivenWindow* driven, HWND window) { SendOverlay(driven, window, icon, description); });
+}
+
+void FollowButtonOwner() {
+    HWND window = nullptr;
+    if (WindowZero.window != nullptr && TaskbarUsable()) {
+        DriveTarget(nullptr, window);
     }
 }
 
@@ -332,13 +443,15 @@ void ShowToolbar(HWND window, THUMBBUTTON* records, const LONG* count) {
     ToolbarCount = count;
     DrivenWindow* driven = Drive(window);
     if (driven == nullptr) {
-        UntrackedToolbarAdded ? UpdateButtons(window) : AddButtons(window);
-        UntrackedToolbarAdded = true;
+        if (UntrackedToolbarAdded) {
+            UpdateButtons(nullptr, window);
+        } else {
+            UntrackedToolbarAdded = AddButtons(nullptr, window);
+        }
     } else if (driven->toolbarShown) {
-        UpdateButtons(window);
+        UpdateButtons(driven, window);
     } else if (driven->hasButton) {
-        AddButtons(window);
-        driven->toolbarShown = true;
+        driven->toolbarShown = AddButtons(driven, window);
     }
 }
 
@@ -346,24 +459,18 @@ void ShowToolbarChange() {
     if (ToolbarRecords == nullptr) {
         return;
     }
-    const DrivenWindow* driven = Drive(ToolbarOwner);
+    DrivenWindow* driven = Drive(ToolbarOwner);
     if (driven == nullptr || driven->toolbarShown) {
-        UpdateButtons(ToolbarOwner);
+        UpdateButtons(driven, ToolbarOwner);
     }
 }
 
 void StopWatching(Teardown teardown) {
     for (DrivenWindow& driven : Driven) {
         if (driven.watched) {
-            RemoveSubclass(driven.window, WatchButton, WatcherId);
+            StopWatchingButton(driven.window);
             driven.watched = false;
         }
     }
-    if (teardown == Teardown::ByScript && CommonControls != nullptr) {
-        FreeLibrary(CommonControls);
-        CommonControls = nullptr;
-        SetSubclass = nullptr;
-        RemoveSubclass = nullptr;
-        DefSubclass = nullptr;
-    }
+    ReleaseButtonWatch(teardown);
 }

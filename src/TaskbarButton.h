@@ -7,13 +7,19 @@
 
 #include "Taskbar.h"
 
-void ShowProgressValue(HWND window, ULONGLONG completed);
-void ShowProgressState(HWND window, TBPFLAG state);
-void ShowTooltip(HWND window, const WCHAR* tip);
+// A window argument 0 names the window that owns the button, now and later: what is asked of
+// it goes to a new owner as well.
+void ShowProgressValue(HWND wnd, ULONGLONG completed);
+void ShowProgressState(HWND wnd, TBPFLAG state);
+// A state that shows a bar, after the value it shows: both sent, the value first.
+void ShowProgressBar(HWND wnd, ULONGLONG completed, TBPFLAG state);
+void ShowTooltip(HWND wnd, const WCHAR* tip);
 // An 8-bit tip in the code page, converted once, into what is kept.
-void ShowTooltip(HWND window, const char* tip);
+void ShowTooltip(HWND wnd, const char* tip);
 // A null description is no description at all, as the shell takes it.
-void ShowOverlay(HWND window, HICON icon, const WCHAR* description);
+void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description);
+// Window 0 names another window now (TaskBarV11): what was asked of it goes there.
+void FollowButtonOwner();
 
 // The toolbar is installed on `window`: its `*count` records at `records`, the toolbar's own
 // table, which is read again whenever the toolbar is sent. Added to the window's button the

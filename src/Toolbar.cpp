@@ -161,7 +161,7 @@ KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd) {
         ToolbarWnd = window;
         ToolbarInstalled = true;
         // An installer may run elevated: the toolbar's window alone accepts the shell's clicks.
-        AllowMessage(ToolbarWnd, WM_COMMAND);
+        AllowMessages(ToolbarWnd, {WM_COMMAND});
     }
     ShowToolbar(ToolbarWnd, ThumbButtons, &ButtonCount);
     // Installed twice, ToolbarWndProc would become its own earlier procedure. After the teardown

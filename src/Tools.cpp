@@ -31,12 +31,14 @@ HRESULT CreateByClassId(const CLSID& classId, IUnknown** object) {
                             reinterpret_cast<void**>(object));
 }
 
-void AllowMessage(HWND window, UINT message) {
+void AllowMessages(HWND window, std::initializer_list<UINT> messages) {
     const HMODULE user32 = LoadLibraryW(WIDE("User32.dll"));
     const auto allow =
         FindFunction<decltype(&ChangeWindowMessageFilterEx)>(user32, "ChangeWindowMessageFilterEx");
     if (allow != nullptr) {
-        allow(window, message, MSGFLT_ALLOW, nullptr);
+        for (const UINT message : messages) {
+            allow(window, message, MSGFLT_ALLOW, nullptr);
+        }
     }
     FreeLibrary(user32);
 }
@@ -66,6 +68,11 @@ WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
     }
     if (source != last && (*out = *source) != 0) {
         ++out;
+        ++source;
+    }
+    // Cut: a high surrogate whose low one does not fit goes too, so no half character is kept.
+    if (*source != 0 && out != destination && out[-1] >= 0xD800 && out[-1] < 0xDC00) {
+        --out;
     }
     *out = 0;
     return destination;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+
 // UTF-16 literals: wchar_t is UTF-16 on Windows; under winsim WCHAR is char16_t. A prefix is
 // pasted to a literal, which only a macro can do.
 // NOLINTBEGIN(cppcoreguidelines-macro-usage)
@@ -53,7 +55,8 @@ CLSID ClassIdFromText(const WCHAR* text);
 HRESULT CreateByClassId(const CLSID& classId, IUnknown** object);
 
 // Copies a zero-terminated UTF-16 text, terminator included, into a destination of `capacity`
-// units; a longer text keeps its first capacity - 1 units.
+// units; a longer text keeps its first capacity - 1 units, or one fewer where the last would be
+// half of a surrogate pair.
 WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source);
 
 // A null address is empty text.
@@ -74,7 +77,7 @@ template <typename Function> Function FindFunction(HMODULE module, const char* n
 // Lets `message` reach `window` from processes of a lower integrity level, as the shell's is when
 // the installer runs elevated: that window's filter only, not the whole process's. Found by name,
 // as systems before Windows 7 lack it.
-void AllowMessage(HWND window, UINT message);
+void AllowMessages(HWND window, std::initializer_list<UINT> messages);
 
 // The identifier that all three preview modes give their timers. On one window the later
 // SetTimer replaces the earlier timer, whichever mode set it.

@@ -22,6 +22,19 @@ Step Add(int32_t index, Click click = Click::Record) {
 
 const std::string Toolbar2 = R"(toolbar [{0 IconA "tip" 0} {1 IconA "tip" 0}])";
 
+// 258 units and a character outside the Basic Multilingual Plane at units 259 and 260: kept, the
+// text is cut before the pair, which would not fit whole.
+const std::string Cut258 = std::string(258, 'a');
+const std::string PairAtTheCut = Cut258 + "\xF0\x9F\x98\x80";
+
+// Inno Setup up to 6.3 with the wizard shown, owned by the application window: no button of its
+// own until TaskBarV11 gives it the style for one, which the shell takes only at the next show.
+Setup OwnedWizardShown() {
+    Setup setup = ClassicHost();
+    setup.wizard.visible = true;
+    return setup;
+}
+
 const Case Rows[] = {
     // Nothing reaches the shell before the button is there; then everything does, and clicks
     // are routed.
@@ -161,6 +174,52 @@ const Case Rows[] = {
         .Showing({Shows(Wnd::Host, "button"),
                   Shows(Wnd::Wizard, R"(button, toolbar [{0 IconA "tip" 0}])"),
                   Shows(Wnd::Other, "button")}),
+
+    // A "TaskbarButtonCreated" that arrives once the window is hidden again made no button: nothing
+    // goes to the shell until the next show.
+    Case("LateMessageForAHiddenWindowMakesNoButton",
+         {Value(Wnd::Wizard, 40), Held(Show(Wnd::Wizard)), Hide(Wnd::Wizard), Show(Wnd::Wizard)},
+         {ProgressValue(Wnd::Wizard, 40)})
+        .With(WizardHidden())
+        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 40/100"),
+                  Shows(Wnd::Other, "button")}),
+    // A window that looks as if it had its button may not have it: the shell's refusal is no
+    // failure, and the call waits for the button.
+    Case("RefusedForAWindowThatLooksAsIfItHadItsButton",
+         {OwnButton(Wnd::Wizard), Value(Wnd::Zero, 40), Hide(Wnd::Wizard), Show(Wnd::Wizard)},
+         {ProgressValue(Wnd::Wizard, 40), ProgressValue(Wnd::Wizard, 40)})
+        .With(OwnedWizardShown()),
+    // What the button shows again is what it showed: a value on a bar in no state, or in a state
+    // other than error or paused, shows in the normal state, and so it does after a restart.
+    Case("ValueAfterStateNoneShowsNormalAgainAfterARestart",
+         {State(Wnd::Wizard, 0), State(Wnd::Other, 2), Value(Wnd::Wizard, 40), Restart()},
+         {ProgressState(Wnd::Wizard, 0), ProgressValue(Wnd::Other, 0), ProgressState(Wnd::Other, 2),
+          ProgressValue(Wnd::Wizard, 40), RenewedTaskbarList(), ProgressValue(Wnd::Wizard, 40),
+          ProgressState(Wnd::Wizard, 2), RenewedTaskbarList(), ProgressValue(Wnd::Other, 0),
+          ProgressState(Wnd::Other, 2)})
+        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 40/100"),
+                  Shows(Wnd::Other, "button, progress normal 0/100")}),
+    Case("ValueAfterAnyStateShowsNormalAgainAfterARestart",
+         {State(Wnd::Wizard, 3), Value(Wnd::Wizard, 40), Restart()},
+         {ProgressState(Wnd::Wizard, 3), ProgressValue(Wnd::Wizard, 40), RenewedTaskbarList(),
+          ProgressValue(Wnd::Wizard, 40), ProgressState(Wnd::Wizard, 2)})
+        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 40/100"),
+                  Shows(Wnd::Other, "button")}),
+    // The hold ends with a state that is not sent; the value kept while hidden shows normal.
+    Case("ValueKeptWhileHiddenShowsAsItWouldHaveShown",
+         {State(Wnd::Wizard, 0), State(Wnd::Wizard, 16), Hide(Wnd::Wizard), Value(Wnd::Wizard, 40),
+          Show(Wnd::Wizard)},
+         {ProgressState(Wnd::Wizard, 0), ProgressValue(Wnd::Wizard, 40),
+          ProgressState(Wnd::Wizard, 2)})
+        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 40/100"),
+                  Shows(Wnd::Other, "button")}),
+    Case("KeptTextsAreCutBeforeAPairThatWouldNotFit",
+         {TooltipW(Wnd::Wizard, PairAtTheCut.c_str()),
+          AddButtonW(Icon::First, PairAtTheCut.c_str(), Click::Record, 1, 1), Update(Wnd::Wizard),
+          Show(Wnd::Wizard)},
+         {AddButtons(Wnd::Wizard, {{0, Icon::First, Cut258.c_str(), 0}}),
+          ThumbnailTooltip(Wnd::Wizard, Cut258.c_str())})
+        .With(WizardHidden()),
 
     // Unloaded without TaskBarDestroy (a script that declares the exports itself, an uninstaller's
     // UnloadDLL): the next message to a driven window reaches the window's own procedure, not

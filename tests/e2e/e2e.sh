@@ -20,15 +20,29 @@
 #   e2e.sh load-failure VERSION         the recorder fails HrInit: the host's load of the DLL fails
 #   e2e.sh preview VERSION MODE         installers/PreviewModes.iss in MODE (CopyPreview, OwnButton,
 #                                       ThumbPreview): where the windows are, and a clean end
+#   e2e.sh without-include VERSION OWNER
+#                                       installers/WithoutInclude.iss: a script that declares the
+#                                       exports itself and never calls TaskBarDestroy ends cleanly
+#   e2e.sh late-calls VERSION OWNER     installers/LateCalls.iss: every export called after the
+#                                       include file's teardown, and a clean end
+#   e2e.sh uninstall VERSION OWNER      installers/Uninstall.iss installed, then uninstalled: the
+#                                       button of the uninstaller, OWNER's, shows progress and
+#                                       tooltip, and nothing of the installation is left
 #
 # OPTION: refuse (the recorder refuses calls for a window without a button, instead of dropping
 # them) or elevated (the process runs elevated: the shell's messages pass the windows' filters).
-# Every installer runs with its wizard shown (/SILENT), as a user sees it.
+# Every installer runs with its wizard shown (/SILENT), as a user sees it. Every run of every case
+# fails on a crash of the host (an access violation, illegal instruction or stack overflow, which
+# Wine may let pass where Windows ends the process): both prefixes serve the taskbar-list class
+# through a module of ours that records one as "- Crash" and ends the process, in the recorder
+# prefix the recorder, in the plain one the crash watch in front of Wine's own taskbar list. Every
+# run whose host ends by itself must also have removed its temporary folder, the extracted
+# Kelvira.dll with it.
 #
 # Environment (set by CMakeLists.txt): KELVIRA_ROOT, E2E_WORK (a folder of the build),
-# KELVIRA_DLL and RECORDER_DLL (the built DLLs).
+# KELVIRA_DLL, RECORDER_DLL and CRASH_WATCH_DLL (the built DLLs).
 set -eu
-: "${KELVIRA_ROOT:?}" "${E2E_WORK:?}" "${KELVIRA_DLL:?}" "${RECORDER_DLL:?}"
+: "${KELVIRA_ROOT:?}" "${E2E_WORK:?}" "${KELVIRA_DLL:?}" "${RECORDER_DLL:?}" "${CRASH_WATCH_DLL:?}"
 
 # One X display for all the Wine programs of a case.
 if [ -z "${DISPLAY:-}" ]; then
@@ -168,23 +182,47 @@ compile() { # SCRIPT NAME [ISCC options]
 # Wine's output goes to files throughout: the background programs that Wine starts keep what
 # they inherit open for seconds after the installer ends, and ctest would wait for them.
 
+# A run without a crash of the host: the record has no "- Crash" line.
+expect_no_crash() { # RECORD
+  crash=$(grep '^- Crash ' "$1" || true)
+  [ -z "$crash" ] || fail "the host crashed: $crash"
+}
+
+# The host's temporary folder, which the log names (on drive C:, the prefix's drive_c), is gone:
+# the host has unloaded the DLL it extracted there and deleted them both.
+expect_temporary_folder_gone() { # LOG
+  _folder=$(tr -d '\r' <"$1" | sed -n 's/^.*   Created \(protected \)\?temporary directory: //p' | head -n 1)
+  [ -n "$_folder" ] || fail "$1 names no temporary folder"
+  _unix=$(printf '%s\n' "$_folder" | sed -e 's|^[Cc]:\\|drive_c\\|' -e 's|\\|/|g')
+  [ ! -e "$prefix/$_unix" ] ||
+    fail "the host left its temporary folder $_folder behind: $(ls "$prefix/$_unix" | tr '\n' ' ')"
+}
+
 # install_plain SETUP NAME: runs SETUP in the prefix with Wine's own taskbar list, logging to
-# NAME.log and Wine's output to NAME.out; the exit code is left in $rc.
+# NAME.log and Wine's output to NAME.out, and a crash to NAME.txt; the exit code is left in $rc.
 install_plain() {
+  prefix=$plain_prefix
+  rm -f "$work/$2.txt"
   rc=0
   (
-    export KELVIRA_WINEPREFIX="$plain_prefix"
+    export KELVIRA_WINEPREFIX="$prefix"
+    KELVIRA_TASKBAR_LOG="$(winpath "$work/$2.txt")"
+    export KELVIRA_TASKBAR_LOG
     inno_install "$1" "$work/$2.log" "$work/$2-app"
   ) >"$work/$2.out" 2>&1 || rc=$?
+  touch "$work/$2.txt"
+  shown="$work/$2.out $work/$2.log $work/$2.txt"
+  expect_no_crash "$work/$2.txt"
 }
 
 # install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt;
 # FAILING is an operation of Kelvira.dll's that the recorder is to fail.
 install_recorded() {
+  prefix=$recorder_prefix
   rm -f "$work/$2.txt"
   rc=0
   (
-    export KELVIRA_WINEPREFIX="$recorder_prefix"
+    export KELVIRA_WINEPREFIX="$prefix"
     KELVIRA_TASKBAR_LOG="$(winpath "$work/$2.txt")" KELVIRA_TASKBAR_NOBUTTON=$nobutton
     export KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_NOBUTTON
     if [ -n "${3:-}" ]; then export KELVIRA_TASKBAR_FAIL="Kelvira.dll!$3"; fi
@@ -194,10 +232,41 @@ install_recorded() {
     inno_install "$1" "$work/$2.log" "$work/$2-app"
   ) >"$work/$2.out" 2>&1 || rc=$?
   touch "$work/$2.txt"
+  shown="$work/$2.out $work/$2.log $work/$2.txt"
+  expect_no_crash "$work/$2.txt"
 }
 
+# uninstall_recorded APP NAME [more options]: runs the uninstaller that an installation left in
+# APP as install_recorded runs an installer; $rc is its first phase's exit code (0 once the
+# second, a copy of it in the temporary folder, has deleted the uninstall data). The first phase
+# ends before the second does, which is then still running or gone: this waits for the second,
+# found by its command line (Wine shows a program's own), "<copy> /SECONDPHASE=<APP>\unins000.exe".
+uninstall_recorded() {
+  _app=$1 _name=$2
+  shift 2
+  prefix=$recorder_prefix
+  rm -f "$work/$_name.txt" "$work/$_name.log"
+  rc=0
+  (
+    export KELVIRA_WINEPREFIX="$prefix"
+    KELVIRA_TASKBAR_LOG="$(winpath "$work/$_name.txt")" KELVIRA_TASKBAR_NOBUTTON=$nobutton
+    export KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_NOBUTTON
+    _rc=0
+    "$KELVIRA_ROOT/scripts/wine-run" "$_app/unins000.exe" /SILENT /SUPPRESSMSGBOXES /NORESTART \
+      "/LOG=$(winpath "$work/$_name.log")" "$@" || _rc=$?
+    _second="/SECONDPHASE=$(winpath "$_app")\\unins000.exe "
+    while ps -eo args | grep -F -e "$_second" | grep -q '^[A-Za-z]:\\'; do sleep 0.1; done
+    exit $_rc
+  ) >"$work/$_name.out" 2>&1 || rc=$?
+  touch "$work/$_name.txt"
+  shown="$work/$_name.out $work/$_name.log $work/$_name.txt"
+  expect_no_crash "$work/$_name.txt"
+}
+
+# The log of a host that ended by itself.
 common_log_checks() { # LOG
   if grep -q -E 'Runtime error|Exception message' "$1"; then fail "the setup log reports an error"; fi
+  expect_temporary_folder_gone "$1"
   if grep -q 'Failed to import' "$1"; then fail "the host could not import a Kelvira export"; fi
   grep -q 'Successfully imported the DLL function' "$1" || fail "no DLL import in the setup log"
   script_lines "$1" | grep -q -E '^Kelvira\.dll loaded at \$[1-9A-F][0-9A-F]*$' ||
@@ -288,6 +357,8 @@ case_prepare() {
   done
   (export KELVIRA_WINEPREFIX="$recorder_prefix" && recorder_prefix "$RECORDER_DLL") \
     >"$E2E_WORK/prepare.out" 2>&1 || fail "cannot register the recorder in $recorder_prefix"
+  (export KELVIRA_WINEPREFIX="$plain_prefix" && recorder_prefix "$CRASH_WATCH_DLL") \
+    >"$E2E_WORK/prepare.out" 2>&1 || fail "cannot register the crash watch in $plain_prefix"
   ok "Inno Setup $INNO_VERSIONS, prefixes $plain_prefix and $recorder_prefix"
 }
 
@@ -556,6 +627,7 @@ case_load_failure() {
   [ "$rc" -ne 0 ] || fail "the installer succeeded without its DLL"
   [ "$rc" -ne 229 ] || fail "the installer was ended by the library (229), not by the host"
   grep -q 'Cannot Import dll' "$work/recorded.log" || fail "the host did not report the failed import"
+  expect_temporary_folder_gone "$work/recorded.log"
   [ -z "$(script_lines "$work/recorded.log")" ] || fail "the script ran without its DLL"
   kelvira_calls "$work/recorded.txt" | grep -v '^Release ' >"$work/calls.txt"
   printf '%s\n' 'AddRef 2' 'AddRef 3' 'HrInit = 0x80004005' \
@@ -604,6 +676,86 @@ case_preview() {
   ok "Inno Setup $version: $mode placed and kept the windows as expected, and the installer ended cleanly"
 }
 
+# A run that ended by itself, with exit code 0, without a crash (install_recorded) and without a
+# call of Kelvira.dll's for a window without its button, its temporary folder gone.
+expect_clean_end() { # NAME
+  [ "$rc" -eq 0 ] || fail "the host exited with $rc"
+  common_log_checks "$work/$1.log"
+  expect_no_failure "$work/$1.txt"
+}
+
+# installers/WithoutInclude.iss: a script of its own declarations drives window 0, toolbar included,
+# and never calls TaskBarDestroy; the host unloads the DLL at its end with all that still set up.
+case_without_include() {
+  version=$1 owner=$2
+  options refuse
+  fresh_work "without-include-$version"
+  compile "$here/installers/WithoutInclude.iss" WithoutInclude
+  install_recorded "$work/WithoutInclude.exe" recorded
+  expect_clean_end recorded
+  # What was in the host's windows when the DLL went: the toolbar, on the owner's button.
+  grep -q "^- Shows $owner: button.*, tip \"Kelvira without its include file\", toolbar \[" \
+    "$work/recorded.txt" || fail "the script's tooltip and toolbar did not reach the button of $owner"
+  ok "Inno Setup $version: without the include file and without TaskBarDestroy the installer ended cleanly"
+}
+
+# installers/LateCalls.iss: every export again after the include file's teardown.
+case_late_calls() {
+  version=$1 owner=$2
+  options refuse
+  fresh_work "late-calls-$version"
+  compile "$here/installers/LateCalls.iss" LateCalls
+  install_recorded "$work/LateCalls.exe" recorded
+  expect_clean_end recorded
+  script_lines "$work/recorded.log" | sed -n '/^wizard there: /,$p' >"$work/script.txt"
+  shown="$work/script.txt"
+  [ "$(head -n 1 "$work/script.txt")" = "wizard there: True, preview there: True" ] ||
+    fail "the windows for the preview modes were gone at DeinitializeSetup"
+  [ "$(tail -n 1 "$work/script.txt")" = "every export called after the teardown" ] ||
+    fail "the script's DeinitializeSetup did not get through its calls"
+  ok "Inno Setup $version: every export after the teardown, and the installer ended cleanly"
+}
+
+# installers/Uninstall.iss, installed and uninstalled: the uninstaller shows progress and tooltip
+# from CurUninstallStepChanged on its own button, that of OWNER, and leaves nothing behind,
+# Kelvira.dll included.
+case_uninstall() {
+  version=$1 owner=$2
+  options refuse
+  fresh_work "uninstall-$version"
+  compile "$here/installers/Uninstall.iss" Uninstall
+  install_recorded "$work/Uninstall.exe" install
+  expect_clean_end install
+  app="$work/install-app"
+  [ -f "$app/Kelvira.dll" ] || fail "the installation put no Kelvira.dll in $app"
+  [ -f "$app/unins000.exe" ] || fail "the installation left no uninstaller in $app"
+
+  # Called off: everything stays, Kelvira.dll with it, for the next attempt.
+  uninstall_recorded "$app" declined /KelviraDecline=yes
+  grep -q 'InitializeUninstall returned False' "$work/declined.log" ||
+    fail "the uninstaller was not called off"
+  expect_temporary_folder_gone "$work/declined.log"
+  [ -f "$app/Kelvira.dll" ] && [ -f "$app/unins000.exe" ] ||
+    fail "a declined uninstallation left $app with: $(ls "$app" | tr '\n' ' ')"
+
+  uninstall_recorded "$app" uninstall
+  expect_clean_end uninstall
+  grep -q 'Removed all? Yes' "$work/uninstall.log" ||
+    fail "the uninstaller did not remove everything it had installed"
+  [ ! -e "$app" ] || fail "the application's folder is still there: $(ls "$app" | tr '\n' ' ')"
+  # Both calls reached the owner's button, which the refusing shell shows they had (a call for a
+  # window without one fails); the tooltip is still there when the button goes, while the host's
+  # own progress calls may have changed the value.
+  expect_owner_only "$work/uninstall.txt"
+  grep -q "^Kelvira\.dll SetThumbnailTooltip $owner \"Kelvira: uninstalling\"\$" "$work/uninstall.txt" ||
+    fail "the tooltip did not reach the button of $owner"
+  grep -q "^Kelvira\.dll SetProgressValue $owner 25 100\$" "$work/uninstall.txt" ||
+    fail "the progress did not reach the button of $owner"
+  grep -q "^- Shows $owner: button, progress [a-z]* [0-9]*/[0-9]*, tip \"Kelvira: uninstalling\"" \
+    "$work/uninstall.txt" || fail "the button of $owner did not show progress and tooltip"
+  ok "Inno Setup $version: the uninstaller's button ($owner) showed progress and tooltip, and nothing was left"
+}
+
 command=${1:?case}
 shift
 case "$command" in
@@ -616,5 +768,8 @@ case "$command" in
   fatal) case_fatal "$@" ;;
   load-failure) case_load_failure "$@" ;;
   preview) case_preview "$@" ;;
+  without-include) case_without_include "$@" ;;
+  late-calls) case_late_calls "$@" ;;
+  uninstall) case_uninstall "$@" ;;
   *) fail "unknown case $command" ;;
 esac

@@ -498,9 +498,7 @@ void CheckNothingOfTheLibrary(const std::string& when) {
     }
 }
 
-// A fatal report comes before the end of the process, and the end is the report's. A shell that
-// takes every call for a window without a button answers only a second toolbar for one button
-// with a failure: with it and no failure scripted, ending the process is the library's fault.
+// A fatal report comes before the end of the process, and the end is the report's.
 void CheckProcessEnd(const ProcessEnded& end) {
     const std::vector<std::string> report =
         winsim::CallsStartingWith("MessageBoxA(0, \"Runtime error 229 at ");
@@ -508,7 +506,9 @@ void CheckProcessEnd(const ProcessEnded& end) {
         Fail("the process ended with " + std::to_string(end.exitCode) + " after " +
              std::to_string(report.size()) + " fatal reports");
     }
-    if (winsim::Shell().noButton == shell::NoButton::Drop && !Setup.taskbarFails) {
+    // A shell answers a call for a window without a button, refusing or dropping it, and never
+    // ends the installer with that: only a failure scripted on purpose may.
+    if (!Setup.taskbarFails) {
         Fail("the process ended after a call the shell refused: " +
              winsim::CallsStartingWith("ITaskbarList3::").back());
     }

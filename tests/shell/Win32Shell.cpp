@@ -47,6 +47,27 @@ BOOL WINAPI FilterForProcess(UINT message, DWORD flag) {
     return result;
 }
 
+CrashReport Reporting = nullptr;
+
+bool IsCrash(DWORD code) {
+    return code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_ILLEGAL_INSTRUCTION ||
+           code == EXCEPTION_STACK_OVERFLOW;
+}
+
+// No heap and little stack: the thread may have overflowed its stack, or faulted inside the
+// heap's own code.
+LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* exception) {
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    if (!IsCrash(code)) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    char module[MAX_PATH];
+    ModuleNameOf(exception->ExceptionRecord->ExceptionAddress, module, sizeof module);
+    Reporting(code, module);
+    TerminateProcess(GetCurrentProcess(), code);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 FARPROC WINAPI WatchedGetProcAddress(HMODULE module, LPCSTR name) {
     const FARPROC real = GetProcAddress(module, name);
     if (real == nullptr || IS_INTRESOURCE(name)) {
@@ -97,6 +118,36 @@ bool WatchMessageFilters(HMODULE module, Model& model) {
     // Patched twice, the slot already holds the wrapper: that is watched too.
     return PatchImport(module, "kernel32.dll", "GetProcAddress",
                        FunctionCast<void*>(&WatchedGetProcAddress)) != nullptr;
+}
+
+void ModuleNameOf(const void* address, char* name, size_t size) {
+    HMODULE module = nullptr;
+    char path[MAX_PATH];
+    DWORD length = 0;
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCSTR>(address), &module)) {
+        length = GetModuleFileNameA(module, path, sizeof path);
+    }
+    if (length == 0 || length >= sizeof path) {
+        lstrcpynA(name, "no module", static_cast<int>(size));
+        return;
+    }
+    const char* base = path;
+    for (const char* p = path; *p != 0; ++p) {
+        if (*p == '\\' || *p == '/') {
+            base = p + 1;
+        }
+    }
+    lstrcpynA(name, base, static_cast<int>(size));
+}
+
+void EndProcessOnCrash(CrashReport report) {
+    if (Reporting != nullptr) {
+        return;
+    }
+    Reporting = report;
+    AddVectoredExceptionHandler(1, EndOnCrash);
 }
 
 } // namespace shell

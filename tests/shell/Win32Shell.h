@@ -1,6 +1,7 @@
 // The parts of a shell stand-in that need real Windows, shared by the Wine harness's recorder
-// and the end-to-end recorder: which windows qualify for a button, and the message filters that
-// a module sets, seen through its imports and told to the model.
+// and the end-to-end recorder: which windows qualify for a button, the message filters that a
+// module sets, seen through its imports and told to the model, and the crashes that Wine would
+// let pass.
 #pragma once
 
 #include "ShellModel.h"
@@ -25,5 +26,24 @@ WindowChange ChangeOf(UINT message, LPARAM lParam);
 // are redirected. The wrappers call the real functions and tell `model` what Windows would keep.
 // False when the module imports no GetProcAddress.
 bool WatchMessageFilters(HMODULE module, Model& model);
+
+// The file name of the module that `address` lies in, or "no module" (code of a DLL that has
+// been unloaded, for one); written into `name`, which holds `size` characters.
+void ModuleNameOf(const void* address, char* name, size_t size);
+
+// Ends the process at any access violation, illegal instruction or stack overflow, as Windows
+// ends a 32-bit process whose window procedure faults, after `report` has been told the code and
+// the module of the faulting address (ModuleNameOf). Wine ignores such an exception when the
+// window procedure was reached through a user-mode callback (SendMessage, a hook, a nested
+// dispatch) and lets the process go on, so a handler of the thread's would never see it: this
+// is a vectored handler, put first in the process's chain. It sees the exception before any
+// handler of the thread, so one that a handler would have taken ends the process too: the hosts
+// and the tests raise none of these three in a clean run (Wine's own services raise RPC errors,
+// Inno Setup its Delphi exceptions, neither of them one of these), so nothing is let through.
+// The exit code is the exception's, as Windows gives a crashed process. `report` runs on the
+// faulting thread, maybe with little stack left; it should write a line and return. Once per
+// process; later calls change nothing.
+using CrashReport = void (*)(DWORD code, const char* module);
+void EndProcessOnCrash(CrashReport report);
 
 } // namespace shell

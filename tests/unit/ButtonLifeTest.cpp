@@ -51,16 +51,19 @@ TEST_F(ButtonLifeTest, RestartWithoutANewObjectKeepsTheOneHeld) {
     EXPECT_EQ(winsim::Taskbar().references, 2u);
 }
 
-// Eight windows are followed; calls for a ninth go to the shell at once, as they come.
-TEST_F(ButtonLifeTest, BeyondEightWindowsCallsGoStraightToTheShell) {
+// Sixteen windows are followed at once; calls for a seventeenth go to the shell at once, as they
+// come, and a refusal of one is lost, not fatal. A handle that names no window gets nothing.
+TEST_F(ButtonLifeTest, BeyondSixteenWindowsCallsGoStraightToTheShell) {
+    winsim::Shell().noButton = shell::NoButton::Refuse;
     std::vector<HWND> windows;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 17; ++i) {
         windows.push_back(winsim::AddWindow({u"TForm"}));
         exports.SetTaskBarProgressValue(windows.back(), i);
     }
+    exports.SetTaskBarProgressValue(FakeHandle(0x7FFF0), 50);
     EXPECT_TRUE(
-        SameCalls({Call("ITaskbarList3::SetProgressValue", windows[8], 8, 100)}, TaskbarCalls()));
-    EXPECT_EQ(winsim::Shell().ButtonOf(windows[8]), nullptr) << "the shell dropped it";
+        SameCalls({Call("ITaskbarList3::SetProgressValue", windows[16], 16, 100)}, TaskbarCalls()));
+    EXPECT_EQ(winsim::Shell().ButtonOf(windows[16]), nullptr) << "the shell refused it";
 }
 
 // A destroyed window takes its watcher with it, and its place in the table is free again.
@@ -81,7 +84,8 @@ TEST_F(ButtonLifeTest, DestroyedWindowFreesItsPlace) {
 }
 
 // On a host whose application window is a tool window, window 0 is the wizard once it exists;
-// before, it is the application window, which has no button, so the call waits.
+// before, it is the application window, which has no button, so the call waits, and goes to the
+// wizard with the next call for window 0.
 TEST(ButtonOwnerTest, Window0FindsTheWizardOnceItExists) {
     winsim::Reset();
     winsim::AddWindow({u"TApplication", winsim::CurrentProcessId, 0, WS_EX_TOOLWINDOW});
@@ -98,7 +102,8 @@ TEST(ButtonOwnerTest, Window0FindsTheWizardOnceItExists) {
     exports.SetTaskBarProgressValue(nullptr, 20);
     exports.SetTaskBarProgressValue(nullptr, 30);
     EXPECT_EQ(winsim::CallsStartingWith("EnumWindows").size(), 1u) << "found once, then kept";
-    EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetProgressValue", wizard, 20, 100),
+    EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetProgressValue", wizard, 10, 100),
+                           Call("ITaskbarList3::SetProgressValue", wizard, 20, 100),
                            Call("ITaskbarList3::SetProgressValue", wizard, 30, 100)},
                           winsim::CallsStartingWith("ITaskbarList3::")));
 }

@@ -64,11 +64,11 @@ TEST_F(StatusTest, EachExportMakesOnlyItsOwnCalls) {
     } cases[] = {
         {[&] { exports.SetTaskBarProgressValue(host, 40); }, {version, SentValue(40)}},
         {[&] { exports.SetTaskBarProgressValue(nullptr, 40); }, {version, owner, SentValue(40)}},
-        {[&] { exports.SetTaskBarProgressState(host, 2); },
-         {version, SentValue(40), version, SentState(2)}},
+        // A state with a bar: the latest value first, both past one version test.
+        {[&] { exports.SetTaskBarProgressState(host, 2); }, {version, SentValue(40), SentState(2)}},
         {[&] { exports.SetTaskBarProgressState(nullptr, 2); },
-         {owner, version, SentValue(40), version, SentState(2)}},
-        {[&] { exports.SetTaskBarProgressState(nullptr, 0); }, {owner, version, SentState(0)}},
+         {version, owner, SentValue(40), SentState(2)}},
+        {[&] { exports.SetTaskBarProgressState(nullptr, 0); }, {version, owner, SentState(0)}},
         {[&] { exports.SetTaskBarOverlayIcon(nullptr, nullptr); },
          {version, owner, Call("ITaskbarList3::SetOverlayIcon", Host, 0, NoText)}},
         {[&] { exports.SetTaskBarToolTip(host, longest.c_str()); },

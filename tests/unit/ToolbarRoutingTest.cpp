@@ -66,7 +66,7 @@ class ToolbarRoutingTest : public WinsimTest {
     KelviraExports exports;
 };
 
-// The first call for a window puts a watcher of its button in it, and lets the shell's message
+// The first call for a window puts a watcher of its button in it, and lets the shell's messages
 // through its filter; then it asks whether the window has a button already.
 TEST_F(ToolbarRoutingTest, FirstCallForAWindowStartsWatchingItsButton) {
     exports.SetTaskBarOverlayIcon(wizard, nullptr);
@@ -79,10 +79,12 @@ TEST_F(ToolbarRoutingTest, FirstCallForAWindowStartsWatchingItsButton) {
          Call("GetProcAddress", comctl32, std::string("#412")),
          Call("GetProcAddress", comctl32, std::string("#413")),
          Call("RegisterWindowMessageW", "TaskbarButtonCreated"),
+         Call("RegisterWindowMessageW", "TaskbarCreated"),
          Call("SetWindowSubclass", wizard, std::string("<proc>"), 0x4B4C, 0),
          Call("LoadLibraryW", "User32.dll"),
          Call("GetProcAddress", user32, "ChangeWindowMessageFilterEx"),
          Call("ChangeWindowMessageFilterEx", wizard, Hex(0xC000), MSGFLT_ALLOW, 0),
+         Call("ChangeWindowMessageFilterEx", wizard, Hex(0xC001), MSGFLT_ALLOW, 0),
          Call("FreeLibrary", user32), Call("IsWindowVisible", wizard),
          Call("GetWindowLongW", wizard, GWL_STYLE), Call("GetWindowLongW", wizard, GWL_EXSTYLE),
          Call("GetWindow", wizard, GW_OWNER),

@@ -1,6 +1,8 @@
 // KelviraWineTests.exe: the gtest run, or with --child=NAME one child scenario.
 #include "ChildProcess.h"
 
+#include "../shell/Win32Shell.h"
+
 #include <gtest/gtest.h>
 
 #include <objbase.h>
@@ -11,16 +13,19 @@
 
 namespace {
 
-constexpr UINT CrashExitCode = 3;
-
-// A crash ends the process at once with a line saying where; Wine would otherwise start its
-// debugger, whose dialog waits forever under Xvfb.
-LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
-    std::fprintf(stderr, "crash: exception 0x%08lX at %p\n",
-                 exception->ExceptionRecord->ExceptionCode,
-                 exception->ExceptionRecord->ExceptionAddress);
+void PrintCrash(DWORD code, const char* module) {
+    std::fprintf(stderr, "crash: exception 0x%08lX at %s\n", static_cast<unsigned long>(code),
+                 module);
     std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), CrashExitCode);
+}
+
+// Any other exception that nothing handles ends the process too: Wine would otherwise start its
+// debugger, whose dialog waits forever under Xvfb.
+LONG WINAPI ReportUnhandled(EXCEPTION_POINTERS* exception) {
+    char module[MAX_PATH];
+    shell::ModuleNameOf(exception->ExceptionRecord->ExceptionAddress, module, sizeof module);
+    PrintCrash(exception->ExceptionRecord->ExceptionCode, module);
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -28,7 +33,13 @@ LONG WINAPI ReportCrash(EXCEPTION_POINTERS* exception) {
 
 int main(int argc, char** argv) {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    SetUnhandledExceptionFilter(ReportCrash);
+    // An access violation, illegal instruction or stack overflow ends this process, or the
+    // child, with a line naming code and module, the same as Windows would end it: Wine ignores
+    // one in a window procedure that a sent message, a hook or a nested dispatch reached (the
+    // library's code left in a window after its unload, say), and the run would pass. The
+    // children's exit codes are checked; the gtest run's fails the test command.
+    shell::EndProcessOnCrash(PrintCrash);
+    SetUnhandledExceptionFilter(ReportUnhandled);
     // The host has COM initialised on the thread that loads the DLL; so do we.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     constexpr const char ChildFlag[] = "--child=";

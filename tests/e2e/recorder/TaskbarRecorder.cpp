@@ -61,9 +61,12 @@
 // toolbar through it is recorded by the module it lies in: a library must have put the window's
 // own procedure back by then.
 //
-// A crash of the process is recorded as "- Crash <code> at <module>" and ends it at once with the
-// exception code as its exit code, as Windows does; Wine would start its debugger instead, which
-// hangs when the crash comes during the host's exit.
+// From its load on, a crash of the process is recorded as "- Crash <code> at <module>" and ends it
+// at once with the exception code as its exit code, as Windows does (CrashRecord.h): also one
+// that Wine's callback dispatcher would ignore, such as a window procedure of an unloaded DLL
+// reached through SendMessage.
+#include "CrashRecord.h"
+
 #include "../../shell/ShellModel.h"
 #include "../../shell/Win32Shell.h"
 
@@ -775,29 +778,10 @@ extern "C" __declspec(dllexport) HRESULT WINAPI DllCanUnloadNow() {
     return LiveObjects == 0 && ServerLocks == 0 ? S_OK : S_FALSE;
 }
 
-namespace {
-
-LONG WINAPI RecordCrash(EXCEPTION_POINTERS* exception) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX",
-                  static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode));
-    Record(std::string("- Crash ") + code + " at " +
-           ModuleOf(exception->ExceptionRecord->ExceptionAddress));
-    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
-} // namespace
-
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(instance);
-        // Kept until the process ends: the crash filter must outlive the last object, and
-        // crashes at the host's exit come after COM has let go of this module.
-        HMODULE pinned = nullptr;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                           reinterpret_cast<LPCWSTR>(&RecordCrash), &pinned);
-        SetUnhandledExceptionFilter(RecordCrash);
+        RecordCrashes();
     }
     return TRUE;
 }

@@ -1,0 +1,55 @@
+; An installation whose uninstaller shows progress and a tooltip on its taskbar button through
+; include\Kelvira.iss's uninstaller exports (KelviraUninstall), on window 0: the uninstaller's
+; owner of the button. The include file installs Kelvira.dll to {app} for the uninstaller, which
+; must be able to delete it at the end with the rest of {app}, and keep it when the uninstallation
+; is called off.
+
+[Setup]
+AppName=Kelvira Uninstall
+; One per host version: each has its own entry in the registry.
+AppId=Kelvira Uninstall {#Ver}
+AppVersion=1.0
+DefaultDirName={%TEMP}\KelviraUninstall
+DisableProgramGroupPage=yes
+PrivilegesRequired=lowest
+OutputBaseFilename=Uninstall
+Compression=none
+
+#define KelviraUninstall
+#include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
+#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+
+[Code]
+function InitializeSetup: Boolean;
+begin
+  LogKelviraLoaded;
+  Result := True;
+end;
+
+{ /KelviraDecline=yes calls the uninstallation off, as a user who declines it does. }
+function InitializeUninstall: Boolean;
+begin
+  LogKelviraLoaded;
+  Result := ExpandConstant('{param:KelviraDecline|no}') <> 'yes';
+  if not Result then
+    LogKelvira('uninstallation declined');
+end;
+
+procedure UninstallProgress(Value: Integer);
+begin
+  LogKelvira(Format('UninstallSetTaskBarProgressValue(0, %d)', [Value]));
+  UninstallSetTaskBarProgressValue(0, Value);
+end;
+
+procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
+begin
+  case CurUninstallStep of
+    usUninstall:
+      begin
+        LogKelvira('UninstallSetTaskBarToolTipW(0, ''Kelvira: uninstalling'')');
+        UninstallSetTaskBarToolTipW(0, 'Kelvira: uninstalling');
+        UninstallProgress(25);
+      end;
+    usPostUninstall: UninstallProgress(100);
+  end;
+end;

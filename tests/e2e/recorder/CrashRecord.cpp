@@ -1,0 +1,47 @@
+#include "CrashRecord.h"
+
+#include "../../shell/Win32Shell.h"
+
+#include <cstdio>
+
+namespace {
+
+// Written without the heap: the faulting thread may be out of stack, or inside the heap.
+void RecordCrash(DWORD code, const char* module) {
+    wchar_t path[1024];
+    const DWORD length = GetEnvironmentVariableW(L"KELVIRA_TASKBAR_LOG", path, 1024);
+    if (length == 0 || length >= 1024) {
+        return;
+    }
+    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    char line[MAX_PATH + 40];
+    const int size = std::snprintf(line, sizeof line, "- Crash 0x%08lX at %s\n",
+                                   static_cast<unsigned long>(code), module);
+    DWORD written = 0;
+    WriteFile(file, line, static_cast<DWORD>(size), &written, nullptr);
+    CloseHandle(file);
+}
+
+// Any other exception that nothing handles: Wine would start its debugger, which hangs when the
+// crash comes during the host's exit.
+LONG WINAPI RecordUnhandled(EXCEPTION_POINTERS* exception) {
+    char module[MAX_PATH];
+    shell::ModuleNameOf(exception->ExceptionRecord->ExceptionAddress, module, sizeof module);
+    RecordCrash(exception->ExceptionRecord->ExceptionCode, module);
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+} // namespace
+
+void RecordCrashes() {
+    HMODULE pinned = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&RecordCrash), &pinned);
+    shell::EndProcessOnCrash(RecordCrash);
+    SetUnhandledExceptionFilter(RecordUnhandled);
+}
