@@ -1,5 +1,6 @@
-// What the benchmark's pieces share: the library under test, the window that owns the taskbar
-// button, the floor's own taskbar-list object and the texts.
+// What the benchmark's pieces share: the library, its windows, the floor's object, the texts.
+// The window that owns the taskbar button is AppWnd; the floor has a taskbar-list object of its
+// own.
 #pragma once
 
 #include "Measure.h"

@@ -1,6 +1,7 @@
-// A copy-preview tick (TaskBarV10) at three sizes against a bare tick of our own: the client
-// rectangle, both contexts taken, BitBlt, both given back. Both ticks are timer procedures
-// called the way DispatchMessageW calls them, through the handle that the message carries.
+// The copy preview's rows: a tick (TaskBarV10) at three sizes against a bare tick of our own.
+// The bare one takes the client rectangle and both contexts, BitBlts and gives both back. Both
+// ticks are timer procedures called the way DispatchMessageW calls them, through the handle that
+// the message carries.
 #include "BareCopy.h"
 #include "Bench.h"
 #include "PreviewWindows.h"

@@ -1,5 +1,5 @@
-// Benchmark, not a test: one copy-preview tick of an 800 by 600 source under winsim, with the
-// platform calls it makes and the heap blocks it takes.
+// Benchmark, not a test: the platform calls and heap blocks of one copy-preview tick, in winsim.
+// The source is 800 by 600.
 //
 // The library's own heap use is the tick's process-wide allocations (counted through the
 // sanitizer's allocation hooks) less those of the same platform calls made here directly:

@@ -1,6 +1,6 @@
-// The status and toolbar exports, each against the platform calls it must make, and a click
-// through the toolbar's window procedure against a minimal one. Window 0 throughout: it names
-// AppWnd, shown before the load, which has its button when first driven.
+// The export rows: each status and toolbar export against the platform calls it must make.
+// Also a click through the toolbar's window procedure against a minimal one. Window 0
+// throughout: it names AppWnd, shown before the load, which has its button when first driven.
 #include "Bench.h"
 
 #include <cstdio>

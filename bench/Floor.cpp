@@ -1,5 +1,6 @@
-// The floor of each export timed (see Bench.h): the version asked on every call, window 0 named
-// by one GetWindowLongW, one taskbar-list call, and a failed one ending the process.
+// The floor of each export timed (see Bench.h), the least any implementation must do.
+// The version asked on every call, window 0 named by one GetWindowLongW, one taskbar-list call,
+// and a failed one ending the process.
 #include "Bench.h"
 
 #include <cstdio>

@@ -129,7 +129,7 @@ class Model {
 };
 
 // What a button shows, in one line: "button, progress normal 40/100, tip "...", overlay <icon>,
-// toolbar [{id icon "tip" flags} ...]"; parts still as the shell made them are left out. `name`
+// toolbar [{id icon "tip" flags} ...]"; what is still as the shell made it is left out. `name`
 // names icons.
 template <typename IconName> std::string Describe(const Button& button, IconName name);
 

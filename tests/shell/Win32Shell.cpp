@@ -1,4 +1,4 @@
-// The parts of a shell stand-in that need real Windows, for the Wine and end-to-end recorders.
+// What a shell stand-in needs of real Windows, for the Wine and end-to-end recorders.
 #include "Win32Shell.h"
 
 #include "../wine/ImportPatch.h"

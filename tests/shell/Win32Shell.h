@@ -1,5 +1,5 @@
-// The parts of a shell stand-in that need real Windows, shared by the Wine harness's recorder
-// and the end-to-end recorder: which windows qualify for a button, the message filters that a
+// What a shell stand-in needs of real Windows, for the Wine and end-to-end recorders.
+// Whether a window qualifies for a button, read from the window, the message filters that a
 // module sets, seen through its imports and told to the model, and the crashes that Wine would
 // let pass.
 #pragma once

@@ -1,6 +1,7 @@
-// What only winsim shows of the taskbar button's life: the taskbar-list object made anew after a
-// restart, the limits of the table of windows, destroyed windows, and window 0 before the wizard
-// exists. The life itself is a table of shared cases (tests/cases/ButtonLifeCases.cpp).
+// What only winsim shows of the taskbar button's life, beside the shared cases of it.
+// The taskbar-list object made anew after a restart, the limits of the table of windows,
+// destroyed windows, and window 0 before the wizard exists. The life itself is a table of shared
+// cases (tests/cases/ButtonLifeCases.cpp).
 #include "Library.h"
 
 using winsim::Call;

@@ -1,5 +1,5 @@
-// What only winsim shows of the button table: each change's platform calls, heap use and the
-// gate. The records themselves are shared cases (tests/cases).
+// What only winsim shows of the button table: each change's calls, heap use and the gate.
+// The records themselves are shared cases (tests/cases).
 #include "Library.h"
 
 using winsim::Call;

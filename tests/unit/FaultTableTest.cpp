@@ -1,6 +1,6 @@
-// The fault table: one row per platform operation that can fail and whose failure has a
-// consequence the library decides, with the calls it makes about it and where it ends. After
-// every row the teardown must leave nothing of the library behind, whatever failed.
+// The fault table: one row per platform operation whose failure the library must answer.
+// Each row has a consequence the library decides, with the calls it makes about it and where it
+// ends. After every row the teardown must leave nothing of the library behind, whatever failed.
 //
 // A failed taskbar-list operation ends the process with the fatal report: those rows are the
 // shared fatal cases (tests/cases/FatalCases.cpp), which the unit layer checks for the report's

@@ -1,3 +1,4 @@
+// Loads the library into winsim with dlopen, as the system's loader would, and binds its exports.
 #include "Library.h"
 
 #include <dlfcn.h>

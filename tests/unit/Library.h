@@ -1,5 +1,6 @@
-// Loads the library as the system would, once per test, so that every test starts from the
-// library's load-time state; and compares recorded call sequences with expected tables.
+// What every unit test stands on: the library loaded into winsim afresh, and its fixture.
+// The library is loaded as the system would, once per test, so that every test starts from its
+// load-time state; recorded call sequences are compared with expected tables.
 #pragma once
 
 #include "../KelviraExports.h"

@@ -1,5 +1,5 @@
-// The windows that the preview modes work with: the host's application window, the wizard and
-// another source window, two preview windows; and the library loaded among them.
+// The preview modes' fixture: the windows they work with, and the library loaded among them.
+// The host's application window, the wizard and another source window, two preview windows.
 #pragma once
 
 #include "Library.h"

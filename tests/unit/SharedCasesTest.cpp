@@ -1,5 +1,6 @@
-// The shared behaviour cases against winsim. The same rows run against the real DLL under Wine;
-// a row that passes here and fails there is a report against winsim.
+// The shared behaviour cases against winsim.
+// The same rows run against the real DLL under Wine; a row that passes here and fails there is a
+// report against winsim.
 #include "Library.h"
 
 #include "../cases/Runner.h"

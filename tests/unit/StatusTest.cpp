@@ -1,5 +1,5 @@
-// What only winsim shows of the status exports: the gates, each export's platform calls and its
-// heap use. Their sequences and texts are shared cases (tests/cases).
+// What only winsim shows of the status exports: the gates, each one's calls and its heap use.
+// Their sequences and texts are shared cases (tests/cases).
 #include "Library.h"
 
 #include <functional>

@@ -47,7 +47,7 @@ struct CheckCase {
     const char* name;
     std::vector<TaskbarCall> actual;
     std::vector<ExpectedCall> expected;
-    // Empty: the sequences must match. Otherwise a part of the failure message.
+    // Empty: the sequences must match. Otherwise words the failure message must contain.
     const char* message;
 };
 

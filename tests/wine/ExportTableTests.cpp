@@ -1,5 +1,5 @@
-// The export directory of Kelvira.dll as the loader sees it, the DLLs it imports from, and the
-// calling convention of every export.
+// Kelvira.dll's export directory as the loader sees it, its imports and its calling convention.
+// The DLLs it imports from, and what every export takes off the stack.
 #include "Harness.h"
 #include "StdcallThunk.h"
 

@@ -1,3 +1,4 @@
+// The Wine harness: the DLL's path, our windows, the library loaded, and the WineTest fixture.
 #include "Harness.h"
 
 #include <cstdlib>

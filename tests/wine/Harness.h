@@ -1,5 +1,6 @@
-// The pieces every test of the real DLL stands on: its path, windows of our own, the library
-// loaded for a scope, and the gtest fixture that puts them together with the recorder.
+// What every test of the real DLL stands on, and WineTest, the fixture that puts it together.
+// The DLL's path, windows of our own, the library loaded for a scope with its exports, and the
+// recorder.
 #pragma once
 
 #include "../KelviraExports.h"

@@ -1,5 +1,5 @@
-// Load and unload: the taskbar-list object the DLL makes and gives back, the host window it
-// finds, and TaskBarDestroy.
+// Load and unload: the DLL's taskbar-list object, the host window it finds, TaskBarDestroy.
+// The object is made at the load and given back at the unload.
 #include "ChildProcess.h"
 #include "Harness.h"
 

@@ -1,6 +1,6 @@
-// The preview modes with real windows and a real message loop: pixels copied between windows,
-// the own button's style and hiding, the thumbnail preview's place, and the unload after the
-// teardown with no timer of the library left.
+// The preview modes with real windows and a real message loop.
+// Pixels copied between windows, the own button's style and hiding, the thumbnail preview's
+// place, and the unload after the teardown with no timer of the library left.
 #include "Harness.h"
 #include "PreviewWindows.h"
 

@@ -1,3 +1,4 @@
+// The shell's side of the test's windows, told to the Wine recorder's model of the buttons.
 #include "ShellWatch.h"
 
 #include "../shell/Win32Shell.h"

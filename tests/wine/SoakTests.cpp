@@ -1,7 +1,8 @@
-// The soak: many cycles of what an installer does with the real DLL, each load → every export
-// with real windows (the toolbar and its clicks, each preview mode, calls repeated, the button
-// made late, hidden and shown, an Explorer restart) → TaskBarDestroy → FreeLibrary, checking after
-// each that nothing the library made is left and nothing of it runs.
+// The soak: many cycles of what an installer does with the real DLL, each leaving nothing.
+// Each cycle is load → every export with real windows (the toolbar and its clicks, each preview
+// mode, calls repeated, the button made late, hidden and shown, an Explorer restart) →
+// TaskBarDestroy → FreeLibrary, checking after each that nothing the library made is left and
+// nothing of it runs.
 //
 // Wine's GetGuiResources answers 0 whatever the process holds, so the objects are counted where
 // the library asks for them: its import address table is patched with counting wrappers of the

@@ -1,5 +1,5 @@
-// What only the real platform shows of the status exports: long texts through the system's own
-// conversion. Their sequences are shared cases (SharedCasesTests.cpp).
+// What only the real platform shows of the status exports: long texts, converted by the system.
+// Their sequences are shared cases (SharedCasesTests.cpp).
 #include "Harness.h"
 
 namespace {

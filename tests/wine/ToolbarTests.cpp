@@ -1,6 +1,6 @@
-// What only the real platform shows of the thumbnail toolbar: the procedure put in a window is
-// the DLL's own code, and the window works on after the teardown and the unload. The records,
-// routing and installation scenarios are shared cases (SharedCasesTests.cpp).
+// What only the real platform shows of the thumbnail toolbar: its procedure, the DLL's own code.
+// The window works on after the teardown and the unload. The records, routing and installation
+// scenarios are shared cases (SharedCasesTests.cpp).
 #include "Harness.h"
 
 #include <string>

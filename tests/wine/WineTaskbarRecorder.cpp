@@ -1,3 +1,4 @@
+// The Wine tests' recording taskbar-list object, its class factory and its registration.
 #include "WineTaskbarRecorder.h"
 
 #include <utility>

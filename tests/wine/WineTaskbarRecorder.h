@@ -1,7 +1,7 @@
-// A recording stand-in for the shell's taskbar-list object, registered in-process under the
-// shell's class identifier so that the DLL's CoCreateInstance at load reaches it. It answers as
-// the shell does, through the shared model of the taskbar's buttons (tests/shell), which the
-// harness keeps told of what the windows do (ShellWatch.h).
+// The Wine tests' recording stand-in for the shell's taskbar-list object, in the test process.
+// Registered in-process under the shell's class identifier, so that the DLL's CoCreateInstance at
+// load reaches it. It answers as the shell does, through the shared model of the taskbar's
+// buttons (tests/shell), which the harness keeps told of what the windows do (ShellWatch.h).
 #pragma once
 
 #include "../shell/ShellModel.h"
