@@ -34,7 +34,10 @@
 ; Kelvira.dll alone, and this file's DeinitializeUninstall handler, which runs before the script's
 ; own, calls UninstallTaskBarDestroy, unloads the DLL and, once the uninstallation has gone
 ; through, deletes it, and {app} when that leaves it empty. The Uninstall exports must not be
-; called after it.
+; called after it. The uninstaller of Inno Setup 6.0.2 runs no event handler of an included file:
+; there the script's own DeinitializeUninstall must call KelviraDeinitializeUninstall, and its own
+; CurUninstallStepChanged KelviraCurUninstallStepChanged(CurUninstallStep), first thing (a
+; second call does no harm on later hosts).
 ;
 ; Every export does nothing on Windows before 7 (the preview modes: before Vista) and when the
 ; shell's taskbar object could not be made; none reports anything to the script. A call that the
@@ -270,6 +273,10 @@ function UninstallTaskBarAddButton(Icon: THandle; Tip: AnsiString; ClickProc: {#
   external 'TaskBarAddButton@{app}\Kelvira.dll stdcall uninstallonly';
 procedure UninstallTaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
   external 'TaskBarButtonToolTip@{app}\Kelvira.dll stdcall uninstallonly';
+
+#if Ver < EncodeVer(6, 0, 5)
+  #pragma message "Kelvira: this compiler's uninstaller runs no event handler of Kelvira.iss: call KelviraDeinitializeUninstall from your DeinitializeUninstall and KelviraCurUninstallStepChanged from your CurUninstallStepChanged"
+#endif
 
 var
   KelviraUninstalled: Boolean;

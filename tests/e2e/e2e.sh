@@ -51,8 +51,14 @@ fi
 
 . "$KELVIRA_ROOT/demo/inno.sh"
 here=$(cd "$(dirname "$0")" && pwd)
-plain_prefix="$E2E_WORK/wineprefix"
-recorder_prefix="$E2E_WORK/recorder-wineprefix"
+# The two prefixes that prepare makes: one with Wine's own taskbar list behind the crash watch,
+# one with the recorder. Each case runs in copies of its own (fresh_work), so that cases side by
+# side share no wineserver, and with it no desktop, foreground window, registry or temporary
+# folder (the uninstallers of every host copy themselves to one name there).
+plain_template="$E2E_WORK/wineprefix"
+recorder_template="$E2E_WORK/recorder-wineprefix"
+plain_prefix=$plain_template
+recorder_prefix=$recorder_template
 unset KELVIRA_TASKBAR_FAIL KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_CLICKS KELVIRA_TASKBAR_NOBUTTON \
   KELVIRA_TASKBAR_RESTART KELVIRA_TASKBAR_ELEVATED
 # The button ids the recorder clicks in the demo, for expected/toolbar-*.txt: say hello, lock,
@@ -161,22 +167,62 @@ expect_destroy_at_deinit() { # LOG
     fail "TaskBarDestroy was not called in DeinitializeSetup"
 }
 
+# clone_prefix TEMPLATE COPY: a prefix of its own, made in a moment: what Wine never writes in
+# place (the system folders) linked, the registry and the users' folders copied.
+clone_prefix() {
+  mkdir -p "$2/drive_c"
+  for _entry in "$1"/* "$1"/.update-timestamp; do
+    [ "$(basename "$_entry")" = drive_c ] || cp -a "$_entry" "$2/"
+  done
+  for _entry in "$1"/drive_c/*; do
+    case "$(basename "$_entry")" in
+      windows | "Program Files" | "Program Files (x86)") cp -al "$_entry" "$2/drive_c/" ;;
+      *) cp -a "$_entry" "$2/drive_c/" ;;
+    esac
+  done
+}
+
+# Ends what Wine still runs in the case's prefixes, so that nothing of a case outlives it.
+end_prefixes() {
+  for _prefix in "$plain_prefix" "$recorder_prefix"; do
+    [ "$_prefix" = "$plain_template" ] || [ "$_prefix" = "$recorder_template" ] ||
+      WINEPREFIX="$_prefix" wineserver -k 2>/dev/null || true
+  done
+}
+
 fresh_work() {
   work="$E2E_WORK/$1"
   rm -rf "$work"
   mkdir -p "$work"
+  plain_prefix="$work/wineprefix"
+  recorder_prefix="$work/recorder-wineprefix"
+  clone_prefix "$plain_template" "$plain_prefix"
+  clone_prefix "$recorder_template" "$recorder_prefix"
+  trap end_prefixes EXIT
 }
 
-compile() { # SCRIPT NAME [ISCC options]
+# compile SCRIPT NAME [ISCC options]: $work/NAME.exe. Compiled once for all the cases that need
+# the same installer: the first compiles it under a lock, in its own prefix, the others take it.
+# The key holds everything the installer is made of.
+compile() {
+  _script=$1 _name=$2
+  shift 2
+  _key=$( (echo "$version $_script $*"; cat "$KELVIRA_DLL" "$_script" "$KELVIRA_ROOT"/include/*.iss \
+    "$KELVIRA_ROOT"/demo/*.iss "$here"/installers/*.iss) | sha1sum | cut -c1-16)
+  _cache="$E2E_WORK/installers/$_key"
+  mkdir -p "$E2E_WORK/installers"
   (
-    export KELVIRA_WINEPREFIX="$plain_prefix"
-    _script=$1 _name=$2
-    shift 2
-    inno_compile "$version" "$_script" "$work" "$_name" "/DKelviraDll=$(winpath "$KELVIRA_DLL")" "$@"
-  ) >"$work/compile.txt" 2>&1 || {
+    flock 9
+    if [ ! -f "$_cache/$_name.exe" ]; then
+      export KELVIRA_WINEPREFIX="$plain_prefix"
+      inno_compile "$version" "$_script" "$_cache" "$_name" \
+        "/DKelviraDll=$(winpath "$KELVIRA_DLL")" "$@" || exit 1
+    fi
+  ) 9>"$_cache.lock" >"$work/compile.txt" 2>&1 || {
     shown="$work/compile.txt"
-    fail "ISCC $version could not compile $1"
+    fail "ISCC $version could not compile $_script"
   }
+  cp "$_cache/$_name.exe" "$work/$_name.exe"
 }
 
 # Wine's output goes to files throughout: the background programs that Wine starts keep what
@@ -359,6 +405,10 @@ case_prepare() {
     >"$E2E_WORK/prepare.out" 2>&1 || fail "cannot register the recorder in $recorder_prefix"
   (export KELVIRA_WINEPREFIX="$plain_prefix" && recorder_prefix "$CRASH_WATCH_DLL") \
     >"$E2E_WORK/prepare.out" 2>&1 || fail "cannot register the crash watch in $plain_prefix"
+  # The registry on disk, as the cases' copies take it.
+  for prefix in "$plain_prefix" "$recorder_prefix"; do
+    WINEPREFIX="$prefix" wineserver -w
+  done
   ok "Inno Setup $INNO_VERSIONS, prefixes $plain_prefix and $recorder_prefix"
 }
 

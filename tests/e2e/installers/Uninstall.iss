@@ -43,6 +43,9 @@ end;
 
 procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
 begin
+#if Ver < EncodeVer(6, 0, 5)
+  KelviraCurUninstallStepChanged(CurUninstallStep);
+#endif
   case CurUninstallStep of
     usUninstall:
       begin
@@ -53,3 +56,11 @@ begin
     usPostUninstall: UninstallProgress(100);
   end;
 end;
+
+#if Ver < EncodeVer(6, 0, 5)
+{ This host's uninstaller runs no event handler of an included file. }
+procedure DeinitializeUninstall;
+begin
+  KelviraDeinitializeUninstall;
+end;
+#endif
