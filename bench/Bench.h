@@ -1,5 +1,6 @@
-// What the benchmark's pieces share: the library under test, the window that owns the taskbar
-// button, the floor's own taskbar-list object and the texts.
+// What the benchmark's pieces share: the library, its windows, the floor's object, the texts.
+// The window that owns the taskbar button is AppWnd; the floor has a taskbar-list object of its
+// own.
 #pragma once
 
 #include "Measure.h"
@@ -7,6 +8,8 @@
 #define TaskbarList TaskbarListCoclass
 #include <shobjidl.h>
 #undef TaskbarList
+
+#include "../tests/KelviraExports.h"
 
 #include <string>
 
@@ -21,37 +24,15 @@ extern ITaskbarList3* Shell;
 // The ANSI code page, read once as the library reads it at load.
 extern UINT CodePage;
 
-template <typename Function> Function Export(HMODULE module, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
-
-// The exports that the rows time, typed as a host declares them.
-struct Exports {
-    void(WINAPI* SetTaskBarProgressValue)(HWND, LONG);
-    void(WINAPI* SetTaskBarProgressState)(HWND, LONG);
-    void(WINAPI* SetTaskBarToolTip)(HWND, const char*);
-    void(WINAPI* SetTaskBarToolTipW)(HWND, const WCHAR*);
-    void(WINAPI* SetTaskBarOverlayIcon)(HWND, HICON);
-    void(WINAPI* SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*);
-    LONG(WINAPI* TaskBarAddButton)(HICON, const char*, void*, DWORD);
-    LONG(WINAPI* TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD);
-    void(WINAPI* TaskBarButtonEnabled)(LONG, DWORD);
-    void(WINAPI* TaskBarButtonToolTip)(LONG, const char*);
-    void(WINAPI* TaskBarButtonToolTipW)(LONG, const WCHAR*);
-    void(WINAPI* TaskBarButtonIcon)(LONG, HICON);
-    void(WINAPI* TaskBarUpdateButtons)(HWND);
-    void(WINAPI* TaskBarDestroy)();
-};
-
 // Kelvira.dll's exports.
-Exports ExportsOf(HMODULE library);
+KelviraExports ExportsOf(HMODULE library);
 
 // The floor of each export: a function of its signature, in a file of its own so that it is
 // called as the export is, through a pointer, that makes the platform calls the export must
 // make for the rows' arguments (window 0 naming AppWnd, texts of up to 259 characters) and
 // does the least any implementation must: the tip put in its button's record. ResetFloor
 // empties its toolbar, with the records at `records` (7 of them) if given.
-Exports FloorExports();
+KelviraExports FloorExports();
 void ResetFloor(THUMBBUTTON* records = nullptr);
 
 // Touches every page of a freshly loaded image, writing back what it reads on the writable ones,
@@ -97,9 +78,9 @@ class Texts {
     size_t nextWide_ = 0;
 };
 
-void StatusRows(const Exports& kelvira, const Exports& floor);
-void ToolbarRows(const Exports& kelvira, const Exports& floor);
-void AddButtonRows(const Exports& floor);
-void ClickRow(const Exports& kelvira);
+void StatusRows(const KelviraExports& kelvira, const KelviraExports& floor);
+void ToolbarRows(const KelviraExports& kelvira, const KelviraExports& floor);
+void AddButtonRows(const KelviraExports& floor);
+void ClickRow(const KelviraExports& kelvira);
 void CopyRows(HMODULE library);
 void LoadRow(const wchar_t* baselinePath);

@@ -1,6 +1,7 @@
-// A copy-preview tick (TaskBarV10) at three sizes against a bare tick of our own: the client
-// rectangle, both contexts taken, BitBlt, both given back. Both ticks are timer procedures
-// called the way DispatchMessageW calls them, through the handle that the message carries.
+// The copy preview's rows: a tick (TaskBarV10) at three sizes against a bare tick of our own.
+// The bare one takes the client rectangle and both contexts, BitBlts and gives both back. Both
+// ticks are timer procedures called the way DispatchMessageW calls them, through the handle that
+// the message carries.
 #include "BareCopy.h"
 #include "Bench.h"
 #include "PreviewWindows.h"
@@ -10,8 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-using CopyExport = void(WINAPI*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
 
 constexpr UINT_PTR BareTimerId = 7;
 
@@ -49,7 +48,7 @@ void Tick(const MSG& tick) {
 } // namespace
 
 void CopyRows(HMODULE library) {
-    const auto copy = Export<CopyExport>(library, "TaskBarV10");
+    const auto copy = ExportsOf(library).TaskBarV10;
     PrintHeading("copy preview tick, client area");
     const SIZE sizes[] = {{500, 360}, {800, 600}, {1920, 1080}};
     for (const SIZE size : sizes) {

@@ -1,10 +1,12 @@
-// Benchmark, not a test: one copy-preview tick of an 800 by 600 source under winsim, with the
-// platform calls it makes and the heap blocks it takes.
+// Benchmark, not a test: the platform calls and heap blocks of one copy-preview tick, in winsim.
+// The source is 800 by 600.
 //
 // The library's own heap use is the tick's process-wide allocations (counted through the
 // sanitizer's allocation hooks) less those of the same platform calls made here directly:
 // winsim's call log and pixel work allocate, and they are the same on both sides.
 #include "BareCopy.h"
+
+#include "../tests/KelviraExports.h"
 
 #include <winsim/winsim.h>
 
@@ -30,8 +32,6 @@ int AllocationsOf(void (*action)()) {
     action();
     return Allocations - before;
 }
-
-using CopyExport = void (*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
 
 HWND Source = nullptr;
 HWND Preview = nullptr;
@@ -70,8 +70,9 @@ int main() {
     using EntryPoint = BOOL (*)(HINSTANCE, DWORD, LPVOID);
     const auto entry = reinterpret_cast<EntryPoint>(dlsym(library, "DllMain"));
     entry(static_cast<HINSTANCE>(library), DLL_PROCESS_ATTACH, nullptr);
-    reinterpret_cast<CopyExport>(dlsym(library, "TaskBarV10"))(Preview, Source, 0, 1, 0, 0,
-                                                               &Margins);
+    KelviraExports dll;
+    dll.Bind([library](const char* name) { return dlsym(library, name); });
+    dll.TaskBarV10(Preview, Source, 0, 1, 0, 0, &Margins);
     Tick = winsim::Timers().at(0).proc;
 
     __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree);
@@ -94,7 +95,7 @@ int main() {
                 tickAllocations, sameCallAllocations, tickAllocations - sameCallAllocations);
     std::printf("device contexts still taken: %d\n", winsim::LiveDeviceContexts());
 
-    reinterpret_cast<void (*)()>(dlsym(library, "TaskBarDestroy"))();
+    dll.TaskBarDestroy();
     entry(static_cast<HINSTANCE>(library), DLL_PROCESS_DETACH, nullptr);
     dlclose(library);
     return 0;

@@ -1,6 +1,6 @@
-// The status and toolbar exports, each against the platform calls it must make, and a click
-// through the toolbar's window procedure against a minimal one. Window 0 throughout: it names
-// AppWnd, shown before the load, which has its button when first driven.
+// The export rows: each status and toolbar export against the platform calls it must make.
+// Also a click through the toolbar's window procedure against a minimal one. Window 0
+// throughout: it names AppWnd, shown before the load, which has its button when first driven.
 #include "Bench.h"
 
 #include <cstdio>
@@ -22,36 +22,40 @@ std::string Named(const char* name, size_t length) {
 }
 
 // The same call made of the library's export and of its floor.
-template <typename Call> Row Both(const Exports& kelvira, const Exports& floor, Call call) {
+template <typename Call>
+Row Both(const KelviraExports& kelvira, const KelviraExports& floor, Call call) {
     return Compare(
         Batch, [&] { call(kelvira); }, [&] { call(floor); });
 }
 
 } // namespace
 
-void StatusRows(const Exports& kelvira, const Exports& floor) {
+void StatusRows(const KelviraExports& kelvira, const KelviraExports& floor) {
     // The first call starts following the window's button.
     kelvira.SetTaskBarProgressValue(nullptr, 0);
 
     PrintHeading("status exports, window 0");
-    PrintRow("SetTaskBarProgressValue", Both(kelvira, floor, [](const Exports& e) {
+    PrintRow("SetTaskBarProgressValue", Both(kelvira, floor, [](const KelviraExports& e) {
                  e.SetTaskBarProgressValue(nullptr, 40);
              }));
-    PrintRow("SetTaskBarProgressState, normal",
-             Both(kelvira, floor, [](const Exports& e) { e.SetTaskBarProgressState(nullptr, 2); }));
-    PrintRow("SetTaskBarOverlayIcon", Both(kelvira, floor, [](const Exports& e) {
+    PrintRow("SetTaskBarProgressState, normal", Both(kelvira, floor, [](const KelviraExports& e) {
+                 e.SetTaskBarProgressState(nullptr, 2);
+             }));
+    PrintRow("SetTaskBarOverlayIcon", Both(kelvira, floor, [](const KelviraExports& e) {
                  e.SetTaskBarOverlayIcon(nullptr, nullptr);
              }));
     for (const size_t length : Lengths) {
         Texts texts(length);
         PrintRow(Named("SetTaskBarToolTip", length).c_str(),
-                 Both(kelvira, floor,
-                      [&](const Exports& e) { e.SetTaskBarToolTip(nullptr, texts.Next()); }));
+                 Both(kelvira, floor, [&](const KelviraExports& e) {
+                     e.SetTaskBarToolTip(nullptr, texts.Next());
+                 }));
         PrintRow(Named("SetTaskBarToolTipW", length).c_str(),
-                 Both(kelvira, floor,
-                      [&](const Exports& e) { e.SetTaskBarToolTipW(nullptr, texts.NextWide()); }));
+                 Both(kelvira, floor, [&](const KelviraExports& e) {
+                     e.SetTaskBarToolTipW(nullptr, texts.NextWide());
+                 }));
         PrintRow(Named("SetTaskBarOverlayIconW", length).c_str(),
-                 Both(kelvira, floor, [&](const Exports& e) {
+                 Both(kelvira, floor, [&](const KelviraExports& e) {
                      e.SetTaskBarOverlayIconW(nullptr, nullptr, texts.NextWide());
                  }));
     }
@@ -59,12 +63,12 @@ void StatusRows(const Exports& kelvira, const Exports& floor) {
 
 // TaskBarAddButton fills a slot for good, so each sample is a fresh load's seven adds, against
 // the floor's seven, its table emptied first.
-void AddButtonRows(const Exports& floor) {
+void AddButtonRows(const KelviraExports& floor) {
     PrintHeading("TaskBarAddButton, 7 buttons on a fresh load");
     for (const bool wideForm : {false, true}) {
         for (const size_t length : Lengths) {
             Texts texts(length);
-            const auto add = [&](const Exports& e) {
+            const auto add = [&](const KelviraExports& e) {
                 wideForm ? e.TaskBarAddButtonW(nullptr, texts.NextWide(), (void*)OnClick, 1)
                          : e.TaskBarAddButton(nullptr, texts.Next(), (void*)OnClick, 1);
             };
@@ -73,7 +77,7 @@ void AddButtonRows(const Exports& floor) {
             const Row row = CompareSamples(LoadsPerRound, Buttons - 1, [&](int k) {
                 const HMODULE library = LoadLibraryW(KelviraPath.c_str());
                 FaultIn(library);
-                const Exports kelvira = ExportsOf(library);
+                const KelviraExports kelvira = ExportsOf(library);
                 // The floor's records in pages as new as the library's table in its fresh image.
                 const FreshPages records(Buttons * sizeof(THUMBBUTTON));
                 ResetFloor(static_cast<THUMBBUTTON*>(records.Get()));
@@ -107,9 +111,9 @@ void AddButtonRows(const Exports& floor) {
     }
 }
 
-void ToolbarRows(const Exports& kelvira, const Exports& floor) {
+void ToolbarRows(const KelviraExports& kelvira, const KelviraExports& floor) {
     ResetFloor();
-    for (const Exports* e : {&kelvira, &floor}) {
+    for (const KelviraExports* e : {&kelvira, &floor}) {
         for (int i = 0; i < Buttons; ++i) {
             e->TaskBarAddButton(nullptr, "tip", (void*)OnClick, 1);
         }
@@ -119,20 +123,23 @@ void ToolbarRows(const Exports& kelvira, const Exports& floor) {
 
     PrintHeading("toolbar exports, 7 buttons installed");
     PrintRow("TaskBarButtonEnabled",
-             Both(kelvira, floor, [](const Exports& e) { e.TaskBarButtonEnabled(3, 1); }));
-    PrintRow("TaskBarButtonIcon",
-             Both(kelvira, floor, [](const Exports& e) { e.TaskBarButtonIcon(3, nullptr); }));
+             Both(kelvira, floor, [](const KelviraExports& e) { e.TaskBarButtonEnabled(3, 1); }));
+    PrintRow("TaskBarButtonIcon", Both(kelvira, floor, [](const KelviraExports& e) {
+                 e.TaskBarButtonIcon(3, nullptr);
+             }));
     for (const size_t length : Lengths) {
         Texts texts(length);
         PrintRow(Named("TaskBarButtonToolTip", length).c_str(),
                  Both(kelvira, floor,
-                      [&](const Exports& e) { e.TaskBarButtonToolTip(3, texts.Next()); }));
+                      [&](const KelviraExports& e) { e.TaskBarButtonToolTip(3, texts.Next()); }));
         PrintRow(Named("TaskBarButtonToolTipW", length).c_str(),
-                 Both(kelvira, floor,
-                      [&](const Exports& e) { e.TaskBarButtonToolTipW(3, texts.NextWide()); }));
+                 Both(kelvira, floor, [&](const KelviraExports& e) {
+                     e.TaskBarButtonToolTipW(3, texts.NextWide());
+                 }));
     }
-    PrintRow("TaskBarUpdateButtons",
-             Both(kelvira, floor, [](const Exports& e) { e.TaskBarUpdateButtons(nullptr); }));
+    PrintRow("TaskBarUpdateButtons", Both(kelvira, floor, [](const KelviraExports& e) {
+                 e.TaskBarUpdateButtons(nullptr);
+             }));
 }
 
 namespace {
@@ -152,7 +159,7 @@ LRESULT CALLBACK MinimalSubclass(HWND window, UINT message, WPARAM wParam, LPARA
 
 // The library's toolbar procedure sits on AppWnd over its button watcher. The minimal one goes
 // on OtherWnd over the same watcher, which the overlay call puts in.
-void ClickRow(const Exports& kelvira) {
+void ClickRow(const KelviraExports& kelvira) {
     kelvira.SetTaskBarOverlayIcon(OtherWnd, nullptr);
     MinimalPrevious = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(OtherWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MinimalSubclass)));

@@ -1,5 +1,6 @@
-// The floor of each export timed (see Bench.h): the version asked on every call, window 0 named
-// by one GetWindowLongW, one taskbar-list call, and a failed one ending the process.
+// The floor of each export timed (see Bench.h), the least any implementation must do.
+// The version asked on every call, window 0 named by one GetWindowLongW, one taskbar-list call,
+// and a failed one ending the process.
 #include "Bench.h"
 
 #include <cstdio>
@@ -184,10 +185,22 @@ void WINAPI Destroy() {}
 
 } // namespace
 
-Exports FloorExports() {
-    return {ProgressValue,  ProgressState, ToolTip,       ToolTipW,      OverlayIcon,
-            OverlayIconW,   AddButton,     AddButtonW,    ButtonEnabled, ButtonToolTip,
-            ButtonToolTipW, ButtonIcon,    UpdateButtons, Destroy};
+KelviraExports FloorExports() {
+    // The preview modes have no rows of this kind, and so no floor.
+    return {.TaskBarDestroy = Destroy,
+            .SetTaskBarProgressValue = ProgressValue,
+            .SetTaskBarProgressState = ProgressState,
+            .SetTaskBarToolTip = ToolTip,
+            .SetTaskBarToolTipW = ToolTipW,
+            .SetTaskBarOverlayIcon = OverlayIcon,
+            .SetTaskBarOverlayIconW = OverlayIconW,
+            .TaskBarAddButton = AddButton,
+            .TaskBarAddButtonW = AddButtonW,
+            .TaskBarButtonEnabled = ButtonEnabled,
+            .TaskBarButtonToolTip = ButtonToolTip,
+            .TaskBarButtonToolTipW = ButtonToolTipW,
+            .TaskBarButtonIcon = ButtonIcon,
+            .TaskBarUpdateButtons = UpdateButtons};
 }
 
 void ResetFloor(THUMBBUTTON* records) {

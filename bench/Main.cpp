@@ -53,17 +53,11 @@ LONGLONG FileSize(const char* path) {
 
 } // namespace
 
-#define RESOLVED(name) Export<decltype(Exports::name)>(library, #name)
-Exports ExportsOf(HMODULE library) {
-    return {RESOLVED(SetTaskBarProgressValue), RESOLVED(SetTaskBarProgressState),
-            RESOLVED(SetTaskBarToolTip),       RESOLVED(SetTaskBarToolTipW),
-            RESOLVED(SetTaskBarOverlayIcon),   RESOLVED(SetTaskBarOverlayIconW),
-            RESOLVED(TaskBarAddButton),        RESOLVED(TaskBarAddButtonW),
-            RESOLVED(TaskBarButtonEnabled),    RESOLVED(TaskBarButtonToolTip),
-            RESOLVED(TaskBarButtonToolTipW),   RESOLVED(TaskBarButtonIcon),
-            RESOLVED(TaskBarUpdateButtons),    RESOLVED(TaskBarDestroy)};
+KelviraExports ExportsOf(HMODULE library) {
+    KelviraExports exports;
+    exports.Bind([library](const char* name) { return GetProcAddress(library, name); });
+    return exports;
 }
-#undef RESOLVED
 
 void FaultIn(HMODULE module) {
     auto* base = reinterpret_cast<BYTE*>(module);
@@ -119,7 +113,8 @@ void LoadRow(const wchar_t* baselinePath) {
 // What two calls the library must make cost: the version, asked on every call, against the
 // cheapest export's floor (TaskBarButtonIcon's: the version and one update of the toolbar), and
 // the load's lookups and creation, against a load and unload without them.
-void MandatedRows(const Exports& floor, const wchar_t* baselinePath, const wchar_t* emptyPath) {
+void MandatedRows(const KelviraExports& floor, const wchar_t* baselinePath,
+                  const wchar_t* emptyPath) {
     PrintHeading("what the mandated calls cost", "this us", "against us");
     PrintRow("GetVersionExW, of TaskBarButtonIcon's floor",
              Compare(
@@ -164,7 +159,7 @@ int main(int argc, char** argv) {
     std::printf("Kelvira's time per call against its floor, the same platform calls made directly;"
                 "\nratio: the median of %d rounds, spread: their middle half.\n",
                 Rounds);
-    const Exports floor = FloorExports();
+    const KelviraExports floor = FloorExports();
     LoadRow(baselinePath.c_str());
     AddButtonRows(floor);
     const HMODULE library = LoadLibraryW(KelviraPath.c_str());
@@ -172,7 +167,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot load %s: error %lu\n", argv[1], GetLastError());
         return 1;
     }
-    const Exports kelvira = ExportsOf(library);
+    const KelviraExports kelvira = ExportsOf(library);
     StatusRows(kelvira, floor);
     ToolbarRows(kelvira, floor);
     MandatedRows(floor, baselinePath.c_str(), emptyPath.c_str());

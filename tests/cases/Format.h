@@ -9,7 +9,6 @@ namespace cases {
 
 std::string Hex(uint64_t value);
 std::string Number(uint64_t value);
-std::string Utf8(const uint16_t* units, size_t count);
 std::string QuotedOrNull(const std::optional<std::string>& utf8);
 
 // A THUMBBUTTON record as a recorder saw it, its handles already named.

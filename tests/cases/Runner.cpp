@@ -1,4 +1,7 @@
+// Runs the shared cases in any layer: the steps, the procedures they use and the comparison.
 #include "Runner.h"
+
+#include "../shell/Utf8.h"
 
 #include <algorithm>
 #include <ostream>
@@ -11,13 +14,13 @@ namespace {
 World* Current = nullptr;
 std::vector<std::string> EventLog;
 
+// A fixed array's text, up to its terminator or its end.
 std::string WideUtf8(const WCHAR* text, size_t limit) {
     size_t length = 0;
     while (length < limit && text[length] != 0) {
         ++length;
     }
-    std::vector<uint16_t> units(text, text + length);
-    return Utf8(units.data(), units.size());
+    return shell::Utf8(text, length);
 }
 
 void WINAPI RecordClick(LONG index) {
@@ -162,7 +165,7 @@ class Utf16 {
 };
 
 void RunStep(World& world, const Step& step) {
-    const Exports& dll = world.exports;
+    const KelviraExports& dll = world.exports;
     const HWND window = world.Window(step.wnd);
     const auto number = static_cast<LONG>(step.number);
     switch (step.what) {
@@ -255,7 +258,7 @@ void RunStep(World& world, const Step& step) {
 
 } // namespace
 
-std::string World::NameOf(HWND window) const {
+std::string Roles::NameOf(HWND window) const {
     if (window == nullptr) {
         return "0";
     }
@@ -267,7 +270,7 @@ std::string World::NameOf(HWND window) const {
     return Hex(reinterpret_cast<uintptr_t>(window));
 }
 
-std::string World::NameOf(HICON icon) const {
+std::string Roles::NameOf(HICON icon) const {
     if (icon == nullptr) {
         return "0";
     }
@@ -279,7 +282,7 @@ std::string World::NameOf(HICON icon) const {
     return Hex(reinterpret_cast<uintptr_t>(icon));
 }
 
-std::string World::Describe(const char* method, HWND window, const uint64_t (&values)[2],
+std::string Roles::Describe(const char* method, HWND window, const uint64_t (&values)[2],
                             const std::optional<std::string>& text, const THUMBBUTTON* buttons,
                             size_t count) const {
     const std::string name(method);
@@ -372,12 +375,16 @@ void PrintTo(const Case& row, std::ostream* out) {
     *out << row.name;
 }
 
-void PrintTo(NoButton mode, std::ostream* out) {
-    *out << (mode == NoButton::Refuse ? "refusing shell" : "dropping shell");
-}
-
 void PrintTo(const FatalCase& row, std::ostream* out) {
     *out << row.name << " (" << row.fails << " #" << row.occurrence << " fails)";
 }
 
 } // namespace cases
+
+namespace shell {
+
+void PrintTo(NoButton mode, std::ostream* out) {
+    *out << (mode == NoButton::Refuse ? "refusing shell" : "dropping shell");
+}
+
+} // namespace shell

@@ -1,9 +1,12 @@
-// Runs the shared cases against one layer's library and platform: winsim in the unit tests, the
-// real DLL and Windows (Wine) in the Wine tests. The layer supplies a World; the steps, the click
-// procedures, the windows' own procedures and the comparison are the same everywhere.
+// Runs the shared cases against one layer's library and platform, which its World stands for.
+// winsim in the unit tests, the real DLL and Windows (Wine) in the Wine tests; the steps, the
+// click procedures, the windows' own procedures and the comparison are the same everywhere.
 #pragma once
 
 #include "Format.h"
+
+#include "../KelviraExports.h"
+#include "../shell/ShellModel.h"
 
 #include <windows.h>
 #include <shobjidl.h>
@@ -12,59 +15,28 @@
 
 namespace cases {
 
-// The exports, typed as the host calls them.
-struct Exports {
-    void(WINAPI* TaskBarDestroy)() = nullptr;
-    void(WINAPI* SetTaskBarProgressValue)(HWND, LONG) = nullptr;
-    void(WINAPI* SetTaskBarProgressState)(HWND, LONG) = nullptr;
-    void(WINAPI* SetTaskBarToolTip)(HWND, const char*) = nullptr;
-    void(WINAPI* SetTaskBarOverlayIcon)(HWND, HICON) = nullptr;
-    LONG(WINAPI* TaskBarAddButton)(HICON, const char*, void*, DWORD) = nullptr;
-    void(WINAPI* TaskBarButtonEnabled)(LONG, DWORD) = nullptr;
-    void(WINAPI* TaskBarButtonToolTip)(LONG, const char*) = nullptr;
-    void(WINAPI* TaskBarButtonIcon)(LONG, HICON) = nullptr;
-    void(WINAPI* TaskBarUpdateButtons)(HWND) = nullptr;
-    void(WINAPI* TaskBarV11)(HWND) = nullptr;
-    void(WINAPI* SetTaskBarToolTipW)(HWND, const WCHAR*) = nullptr;
-    void(WINAPI* SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*) = nullptr;
-    LONG(WINAPI* TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD) = nullptr;
-    void(WINAPI* TaskBarButtonToolTipW)(LONG, const WCHAR*) = nullptr;
+// A layer's windows and icons by role, and the calls its recorder saw in the text form of
+// Cases.h, with their handles named by role.
+class Roles {
+  public:
+    virtual ~Roles() = default;
+    virtual HWND Window(Wnd wnd) const = 0;
+    virtual HICON IconHandle(Icon icon) const = 0;
 
-    // Fills every pointer through `find`, which returns the address of an export by name.
-    template <typename Find> void Resolve(Find find) {
-        Bind(TaskBarDestroy, find("TaskBarDestroy"));
-        Bind(SetTaskBarProgressValue, find("SetTaskBarProgressValue"));
-        Bind(SetTaskBarProgressState, find("SetTaskBarProgressState"));
-        Bind(SetTaskBarToolTip, find("SetTaskBarToolTip"));
-        Bind(SetTaskBarOverlayIcon, find("SetTaskBarOverlayIcon"));
-        Bind(TaskBarAddButton, find("TaskBarAddButton"));
-        Bind(TaskBarButtonEnabled, find("TaskBarButtonEnabled"));
-        Bind(TaskBarButtonToolTip, find("TaskBarButtonToolTip"));
-        Bind(TaskBarButtonIcon, find("TaskBarButtonIcon"));
-        Bind(TaskBarUpdateButtons, find("TaskBarUpdateButtons"));
-        Bind(TaskBarV11, find("TaskBarV11"));
-        Bind(SetTaskBarToolTipW, find("SetTaskBarToolTipW"));
-        Bind(SetTaskBarOverlayIconW, find("SetTaskBarOverlayIconW"));
-        Bind(TaskBarAddButtonW, find("TaskBarAddButtonW"));
-        Bind(TaskBarButtonToolTipW, find("TaskBarButtonToolTipW"));
-    }
-
-  private:
-    template <typename Function, typename Address> static void Bind(Function& to, Address from) {
-        to = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(from));
-    }
+    // Role names for handles; a handle of no role in hex.
+    std::string NameOf(HWND window) const;
+    std::string NameOf(HICON icon) const;
+    // A call as a recorder saw it, in the text form of Cases.h. `values` are the numbers after
+    // the window (an overlay's icon handle among them), `text` the one text argument.
+    std::string Describe(const char* method, HWND window, const uint64_t (&values)[2],
+                         const std::optional<std::string>& text, const THUMBBUTTON* buttons,
+                         size_t count) const;
 };
-
-// How the shell answers calls for a window without a button: both happen on real systems.
-enum class NoButton { Refuse, Drop };
 
 // One layer: its windows and icons by role, made as the case's Setup says, its loaded library,
 // and its model of the shell with what its taskbar-list stand-in received.
-class World {
+class World : public Roles {
   public:
-    virtual ~World() = default;
-    virtual HWND Window(Wnd wnd) const = 0;
-    virtual HICON IconHandle(Icon icon) const = 0;
     // The taskbar-list calls since the library was loaded, in the text form of Cases.h.
     virtual std::vector<std::string> TaskbarCalls() const = 0;
 
@@ -81,16 +53,7 @@ class World {
     // What the window's taskbar button shows, as the shell model describes it, or "no button".
     virtual std::string Shows(Wnd wnd) const = 0;
 
-    // Role names for handles; a handle of no role in hex.
-    std::string NameOf(HWND window) const;
-    std::string NameOf(HICON icon) const;
-    // A call as a recorder saw it, in the text form of Cases.h. `values` are the numbers after
-    // the window (an overlay's icon handle among them), `text` the one text argument.
-    std::string Describe(const char* method, HWND window, const uint64_t (&values)[2],
-                         const std::optional<std::string>& text, const THUMBBUTTON* buttons,
-                         size_t count) const;
-
-    Exports exports;
+    KelviraExports exports;
 };
 
 // The window procedure that the window of each role starts with, one per role. It records what
@@ -112,18 +75,17 @@ testing::AssertionResult SameLines(const std::vector<std::string>& expected,
 // gtest names a failing row by what these print.
 void PrintTo(const Case& row, std::ostream* out);
 void PrintTo(const FatalCase& row, std::ostream* out);
-void PrintTo(NoButton mode, std::ostream* out);
 // The status rows, each to be run with every call answered S_OK and again with S_FALSE: positive
 // results are success codes too, and change nothing.
 // Every row also runs against a shell that refuses calls for a window without a button and one
 // that drops them.
 inline auto StatusRowsAndResults() {
     return testing::Combine(testing::ValuesIn(StatusCases()), testing::Values(S_OK, S_FALSE),
-                            testing::Values(NoButton::Refuse, NoButton::Drop));
+                            testing::Values(shell::NoButton::Refuse, shell::NoButton::Drop));
 }
 inline auto RowsInBothShells(std::span<const Case> rows) {
     return testing::Combine(testing::ValuesIn(rows),
-                            testing::Values(NoButton::Refuse, NoButton::Drop));
+                            testing::Values(shell::NoButton::Refuse, shell::NoButton::Drop));
 }
 
 // For INSTANTIATE_TEST_SUITE_P: the row's name, and with a scripted result beside it.
@@ -139,10 +101,15 @@ struct RowAndShellName {
             name += std::get<1>(info.param) == S_OK ? "_S_OK" : "_S_FALSE";
         }
         return name + (std::get<std::tuple_size_v<decltype(info.param)> - 1>(info.param) ==
-                               NoButton::Refuse
+                               shell::NoButton::Refuse
                            ? "_Refusing"
                            : "_Dropping");
     }
 };
 
 } // namespace cases
+
+namespace shell {
+// gtest finds a parameter's printer in the namespace of its type.
+void PrintTo(NoButton mode, std::ostream* out);
+} // namespace shell

@@ -1,7 +1,8 @@
-// The sequence fuzzer: each input is a machine (the Windows version, "dwmapi.dll", the taskbar
-// list's creation, the code page, the shell, the windows there are before the load) and a
-// sequence of what a host, a script and the shell do with the loaded library. After every step
-// it checks what must always hold; a step that breaks it aborts with the steps so far.
+// The sequence fuzzer: machines and sequences of steps for the library under winsim, checked.
+// Each input is a machine (the Windows version, "dwmapi.dll", the taskbar list's creation, the
+// code page, the shell, the windows there are before the load) and a sequence of what a host, a
+// script and the shell do with the loaded library. After every step it checks what must always
+// hold; a step that breaks it aborts with the steps so far.
 //
 // The input's layout, a byte at a time unless said otherwise (Input.h; tests/fuzz/make-seeds
 // writes inputs of it):
@@ -17,6 +18,8 @@
 // Every value is taken modulo what it chooses from, so any input is a valid one.
 #include "Input.h"
 #include "LibraryImage.h"
+
+#include "../KelviraExports.h"
 
 #include <winsim/winsim.h>
 
@@ -46,57 +49,25 @@ constexpr int MaxNesting = 3;
 const HWND Gone = reinterpret_cast<HWND>(0x9990);
 constexpr UINT TestMessage = WM_APP + 7;
 
-// ---- The library's exports, typed as the host calls them
-
-struct Exports {
-    BOOL (*DllMain)(HINSTANCE, DWORD, LPVOID);
-    void (*TaskBarDestroy)();
-    void (*SetTaskBarProgressValue)(HWND, LONG);
-    void (*SetTaskBarProgressState)(HWND, LONG);
-    void (*SetTaskBarToolTip)(HWND, const char*);
-    void (*SetTaskBarOverlayIcon)(HWND, HICON);
-    void (*SetTaskBarToolTipW)(HWND, const WCHAR*);
-    void (*SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*);
-    LONG (*TaskBarAddButton)(HICON, const char*, void*, DWORD);
-    LONG (*TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD);
-    void (*TaskBarButtonEnabled)(LONG, DWORD);
-    void (*TaskBarButtonToolTip)(LONG, const char*);
-    void (*TaskBarButtonToolTipW)(LONG, const WCHAR*);
-    void (*TaskBarButtonIcon)(LONG, HICON);
-    void (*TaskBarUpdateButtons)(HWND);
-    void (*TaskBarV10)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
-    void (*TaskBarV11)(HWND);
-    void (*TaskBarV12)(HWND, HWND, DWORD);
-};
+// ---- The library's entry point and exports
 
 fuzz::LibraryImage Image;
-Exports Dll;
-
-template <typename Function> bool Bind(Function& to, const char* name) {
-    to = reinterpret_cast<Function>(Image.Symbol(name));
-    if (to == nullptr) {
-        std::fprintf(stderr, "fuzz: no export %s\n", name);
-    }
-    return to != nullptr;
-}
+BOOL (*EntryPoint)(HINSTANCE, DWORD, LPVOID) = nullptr;
+KelviraExports Dll;
 
 bool BindExports() {
-    return Bind(Dll.DllMain, "DllMain") && Bind(Dll.TaskBarDestroy, "TaskBarDestroy") &&
-           Bind(Dll.SetTaskBarProgressValue, "SetTaskBarProgressValue") &&
-           Bind(Dll.SetTaskBarProgressState, "SetTaskBarProgressState") &&
-           Bind(Dll.SetTaskBarToolTip, "SetTaskBarToolTip") &&
-           Bind(Dll.SetTaskBarOverlayIcon, "SetTaskBarOverlayIcon") &&
-           Bind(Dll.SetTaskBarToolTipW, "SetTaskBarToolTipW") &&
-           Bind(Dll.SetTaskBarOverlayIconW, "SetTaskBarOverlayIconW") &&
-           Bind(Dll.TaskBarAddButton, "TaskBarAddButton") &&
-           Bind(Dll.TaskBarAddButtonW, "TaskBarAddButtonW") &&
-           Bind(Dll.TaskBarButtonEnabled, "TaskBarButtonEnabled") &&
-           Bind(Dll.TaskBarButtonToolTip, "TaskBarButtonToolTip") &&
-           Bind(Dll.TaskBarButtonToolTipW, "TaskBarButtonToolTipW") &&
-           Bind(Dll.TaskBarButtonIcon, "TaskBarButtonIcon") &&
-           Bind(Dll.TaskBarUpdateButtons, "TaskBarUpdateButtons") &&
-           Bind(Dll.TaskBarV10, "TaskBarV10") && Bind(Dll.TaskBarV11, "TaskBarV11") &&
-           Bind(Dll.TaskBarV12, "TaskBarV12");
+    EntryPoint = reinterpret_cast<BOOL (*)(HINSTANCE, DWORD, LPVOID)>(Image.Symbol("DllMain"));
+    if (EntryPoint == nullptr) {
+        std::fprintf(stderr, "fuzz: no export DllMain\n");
+        return false;
+    }
+    return Dll.Bind([](const char* name) {
+        void* symbol = Image.Symbol(name);
+        if (symbol == nullptr) {
+            std::fprintf(stderr, "fuzz: no export %s\n", name);
+        }
+        return symbol;
+    });
 }
 
 // ---- The run's state
@@ -557,9 +528,9 @@ void Load() {
     if (first && Setup.hrInitFails) {
         winsim::Taskbar().results["HrInit"] = E_FAIL;
     }
-    if (!Dll.DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr)) {
+    if (!EntryPoint(nullptr, DLL_PROCESS_ATTACH, nullptr)) {
         // The loader's detach after a failed attach.
-        Dll.DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+        EntryPoint(nullptr, DLL_PROCESS_DETACH, nullptr);
         if (winsim::Taskbar().references != 0) {
             Fail("a failed load left references to the taskbar list");
         }
@@ -586,7 +557,7 @@ void Unload(bool teardown) {
         Dll.TaskBarDestroy();
         CheckNothingOfTheLibrary("after the last TaskBarDestroy");
     }
-    Dll.DllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+    EntryPoint(nullptr, DLL_PROCESS_DETACH, nullptr);
     Model.loaded = false;
     if (!teardown) {
         Setup.keptComctl32 = winsim::ModuleReferences(u"comctl32.dll");
@@ -654,7 +625,7 @@ void MakeWindow(Input& in, const char16_t* className) {
     if ((more & 0x08) != 0) {
         ShowWindow(window.handle, SW_SHOWNA);
     }
-    Traced(Named(window.handle) + " " + winsim::Utf8(made.className.c_str()) +
+    Traced(Named(window.handle) + " " + shell::Utf8(made.className.c_str()) +
            (made.processId != winsim::CurrentProcessId ? " of another process" : "") + " style " +
            Hex(static_cast<ULONG>(made.style)) + " exstyle " +
            Hex(static_cast<ULONG>(made.exStyle)) + (made.owner ? " owned" : "") +

@@ -1,11 +1,11 @@
-// The shell's taskbar buttons as the real shell keeps them, for every test layer's stand-in of the
-// taskbar-list object: winsim's, the Wine harness's recorder and the end-to-end recorder. Each
-// layer tells the model what its windows do and asks it how to answer each call; the model keeps
-// what every button shows, so tests assert what the user sees.
+// The shell's taskbar buttons as the real shell keeps them, for every taskbar-list stand-in.
+// Those are winsim's, the Wine harness's recorder and the end-to-end recorder. Each layer tells the
+// model what its windows do and asks it how to answer each call; the model keeps what every
+// button shows, so tests assert what the user sees.
 //
-// The facts it encodes, from the ITaskbarList3 documentation and from what applications reported
-// (issue threads: ThumbBarAddButtons answered E_NOTIMPL before the button exists, toolbars lost
-// on hide and on an Explorer restart):
+// The facts it encodes, from the ITaskbarList3 documentation and from what application developers
+// reported (ThumbBarAddButtons answered E_NOTIMPL before the button exists, toolbars lost on hide
+// and on an Explorer restart):
 // - A top-level window has a taskbar button while it is shown, unless it is a tool window or is
 //   owned without WS_EX_APPWINDOW. The shell makes the button after the window is shown and then
 //   posts the registered message "TaskbarButtonCreated" to it; the documentation says a program
@@ -28,6 +28,8 @@
 // Assumed where nothing is documented: a ThumbBarAddButtons of no buttons makes an empty toolbar.
 #pragma once
 
+#include "Utf8.h"
+
 #include <windows.h>
 #include <shobjidl.h>
 
@@ -39,6 +41,19 @@ namespace shell {
 
 // How calls for a window that has no button are answered.
 enum class NoButton { Refuse, Drop };
+
+// What the shell reads of a window when it decides on a button.
+struct WindowFacts {
+    bool shown = false;
+    bool child = false;      // WS_CHILD, or a parent other than the desktop
+    bool toolWindow = false; // WS_EX_TOOLWINDOW
+    bool owned = false;
+    bool appWindow = false; // WS_EX_APPWINDOW
+};
+
+// The taskbar's rule ("Managing Taskbar Buttons"): a shown top-level window has a button unless
+// it is a tool window, or is owned and lacks WS_EX_APPWINDOW.
+bool QualifiesForButton(const WindowFacts& window);
 
 struct ToolbarButton {
     UINT id;
@@ -69,9 +84,9 @@ class Model {
 
     // ---- What the windows do, as the layer sees it
 
-    // The window was shown; `qualifies` tells whether such a window has a button (top level, not
-    // a tool window, unowned or WS_EX_APPWINDOW). True when the shell made a button and posts
-    // "TaskbarButtonCreated" to the window now, if its filter lets it through (Reaches).
+    // The window was shown; `qualifies` tells whether it has a button now (QualifiesForButton).
+    // True when the shell made a button and posts "TaskbarButtonCreated" to the window now, if
+    // its filter lets it through (Reaches).
     bool Shown(HWND window, bool qualifies);
     void Hidden(HWND window);
     void Destroyed(HWND window);
@@ -114,11 +129,9 @@ class Model {
 };
 
 // What a button shows, in one line: "button, progress normal 40/100, tip "...", overlay <icon>,
-// toolbar [{id icon "tip" flags} ...]"; parts still as the shell made them are left out. `name`
+// toolbar [{id icon "tip" flags} ...]"; what is still as the shell made it is left out. `name`
 // names icons.
 template <typename IconName> std::string Describe(const Button& button, IconName name);
-
-std::string Utf8(const std::u16string& text);
 
 template <typename IconName> std::string Describe(const Button& button, IconName name) {
     std::string out = "button";

@@ -1,3 +1,4 @@
+// What a shell stand-in needs of real Windows, for the Wine and end-to-end recorders.
 #include "Win32Shell.h"
 
 #include "../wine/ImportPatch.h"
@@ -86,11 +87,13 @@ FARPROC WINAPI WatchedGetProcAddress(HMODULE module, LPCSTR name) {
 bool QualifiesForButton(HWND window) {
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
-    const bool topLevel =
-        (style & WS_CHILD) == 0 && GetAncestor(window, GA_PARENT) == GetDesktopWindow();
-    const bool owned = GetWindow(window, GW_OWNER) != nullptr;
-    return topLevel && (exStyle & WS_EX_TOOLWINDOW) == 0 &&
-           (!owned || (exStyle & WS_EX_APPWINDOW) != 0);
+    WindowFacts facts;
+    facts.shown = IsWindowVisible(window) != FALSE;
+    facts.child = (style & WS_CHILD) != 0 || GetAncestor(window, GA_PARENT) != GetDesktopWindow();
+    facts.toolWindow = (exStyle & WS_EX_TOOLWINDOW) != 0;
+    facts.owned = GetWindow(window, GW_OWNER) != nullptr;
+    facts.appWindow = (exStyle & WS_EX_APPWINDOW) != 0;
+    return QualifiesForButton(facts);
 }
 
 WindowChange ChangeOf(UINT message, LPARAM lParam) {

@@ -1,5 +1,5 @@
-// The parts of a shell stand-in that need real Windows, shared by the Wine harness's recorder
-// and the end-to-end recorder: which windows qualify for a button, the message filters that a
+// What a shell stand-in needs of real Windows, for the Wine and end-to-end recorders.
+// Whether a window qualifies for a button, read from the window, the message filters that a
 // module sets, seen through its imports and told to the model, and the crashes that Wine would
 // let pass.
 #pragma once
@@ -10,8 +10,8 @@
 
 namespace shell {
 
-// The taskbar's rule ("Managing Taskbar Buttons"): a shown top-level window has a button unless
-// it is a tool window, or is owned and lacks WS_EX_APPWINDOW.
+// Whether the window has a button now: its facts as Windows gives them, under the model's rule
+// (QualifiesForButton of WindowFacts).
 bool QualifiesForButton(HWND window);
 
 // What the shell learns from a message sent to a window procedure: ShowWindow and SetWindowPos

@@ -1,23 +1,24 @@
-// What only winsim shows of the taskbar button's life: the taskbar-list object made anew after a
-// restart, the limits of the table of windows, destroyed windows, and window 0 before the wizard
-// exists. The life itself is a table of shared cases (tests/cases/ButtonLifeCases.cpp).
+// What only winsim shows of the taskbar button's life, beside the shared cases of it.
+// The taskbar-list object made anew after a restart, the limits of the table of windows,
+// destroyed windows, and window 0 before the wizard exists. The life itself is a table of shared
+// cases (tests/cases/ButtonLifeCases.cpp).
 #include "Library.h"
 
 using winsim::Call;
 
 namespace {
 
-class ButtonLifeTest : public KelviraTest {
+class ButtonLifeTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         host = Shown(winsim::AddWindow({u"TApplication"}));
         LoadLibrary();
-        exports = Exports(library);
+        exports = library.Exports();
     }
 
     HWND host = nullptr;
-    Exports exports;
+    KelviraExports exports;
 };
 
 // The taskbar of a restarted Explorer is a new one: a fresh object is made and initialised before
@@ -91,7 +92,7 @@ TEST(ButtonOwnerTest, Window0FindsTheWizardOnceItExists) {
     winsim::AddWindow({u"TApplication", winsim::CurrentProcessId, 0, WS_EX_TOOLWINDOW});
     Library library;
     ASSERT_TRUE(library.Load());
-    const Exports exports(library);
+    const KelviraExports exports = library.Exports();
     winsim::ClearCalls();
     exports.SetTaskBarProgressValue(nullptr, 10);
     EXPECT_TRUE(winsim::CallsStartingWith("ITaskbarList3::").empty());

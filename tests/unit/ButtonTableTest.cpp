@@ -1,5 +1,5 @@
-// What only winsim shows of the button table: each change's platform calls, heap use and the
-// gate. The records themselves are shared cases (tests/cases).
+// What only winsim shows of the button table: each change's calls, heap use and the gate.
+// The records themselves are shared cases (tests/cases).
 #include "Library.h"
 
 using winsim::Call;
@@ -13,16 +13,16 @@ HICON Icon(uintptr_t value) {
 }
 
 std::string Utf8Tip(const THUMBBUTTON& button) {
-    return winsim::Utf8(button.szTip);
+    return shell::Utf8(button.szTip);
 }
 
-class ButtonTableTest : public KelviraTest {
+class ButtonTableTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         owner = Shown(winsim::AddWindow({u"TWizardForm"}));
         LoadLibrary();
-        exports = Exports(library);
+        exports = library.Exports();
     }
 
     // Adds buttons with icons 0x100, 0x200, ... and installs the toolbar on `owner`.
@@ -37,7 +37,7 @@ class ButtonTableTest : public KelviraTest {
     const std::vector<THUMBBUTTON>& Sent() const { return winsim::Taskbar().buttons; }
 
     HWND owner = nullptr;
-    Exports exports;
+    KelviraExports exports;
 };
 
 // Tips up to 259 units convert straight into the record; a longer one is converted again into

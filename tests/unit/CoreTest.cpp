@@ -27,12 +27,12 @@ const std::vector<std::string> Creation = {
     Call("CLSIDFromString", TaskbarClassText),
     Call("CoCreateInstance", std::string(TaskbarClassText), 0, 5, IUnknownText)};
 
-class CoreTest : public KelviraTest {
+class CoreTest : public WinsimTest {
   protected:
     // The window that the status exports address for Wnd 0, seen through a value call.
     std::vector<std::string> WindowAddressedForZero() {
         winsim::ClearCalls();
-        Exports(library).SetTaskBarProgressValue(nullptr, 1);
+        library.Exports().SetTaskBarProgressValue(nullptr, 1);
         return TaskbarCalls();
     }
 };
@@ -101,7 +101,7 @@ TEST_P(GateTest, IsAskedAgainOnEveryExportCall) {
     Shown(winsim::AddWindow({u"TApplication"}));
     LoadLibrary();
     winsim::SetVersion(gate.major, gate.minor);
-    Exports(library).SetTaskBarOverlayIcon(nullptr, nullptr);
+    library.Exports().SetTaskBarOverlayIcon(nullptr, nullptr);
     EXPECT_EQ(TaskbarCalls().size(), gate.win7 ? 1u : 0u);
 }
 
@@ -163,7 +163,7 @@ TEST_F(CoreTest, FailedCreationLeavesTheLibraryLoadedButNotReady) {
     ASSERT_TRUE(library.Load());
     EXPECT_EQ(winsim::CallsStartingWith("EnumWindows").size(), 2u);
 
-    const Exports exports(library);
+    const KelviraExports exports = library.Exports();
     exports.SetTaskBarProgressValue(nullptr, 40);
     exports.SetTaskBarProgressState(nullptr, 2);
     exports.SetTaskBarToolTip(nullptr, "tip");
@@ -196,18 +196,18 @@ TEST_F(CoreTest, FailedHrInitReportsAndFailsTheLoadAfterGivingEveryReferenceBack
 TEST_F(CoreTest, EveryLoadStartsFromTheLoadTimeState) {
     Shown(winsim::AddWindow({u"TApplication"}));
     LoadLibrary();
-    Exports(library).SetTaskBarProgressState(nullptr, TBPF_NOPROGRESS);
+    library.Exports().SetTaskBarProgressState(nullptr, TBPF_NOPROGRESS);
     library.Unload();
 
     LoadLibrary();
-    Exports(library).SetTaskBarProgressValue(nullptr, 10);
+    library.Exports().SetTaskBarProgressValue(nullptr, 10);
     EXPECT_EQ(TaskbarCalls().size(), 1u) << "value held back by the previous load's state";
 }
 
 TEST_F(CoreTest, TaskBarDestroyChangesNoStateOfTheCore) {
     const HWND host = Shown(winsim::AddWindow({u"TApplication"}));
     LoadLibrary();
-    const Exports exports(library);
+    const KelviraExports exports = library.Exports();
     exports.TaskBarDestroy();
     exports.TaskBarDestroy();
     EXPECT_EQ(winsim::Taskbar().references, 2u);

@@ -1,6 +1,6 @@
-// The fault table: one row per platform operation that can fail and whose failure has a
-// consequence the library decides, with the calls it makes about it and where it ends. After
-// every row the teardown must leave nothing of the library behind, whatever failed.
+// The fault table: one row per platform operation whose failure the library must answer.
+// Each row has a consequence the library decides, with the calls it makes about it and where it
+// ends. After every row the teardown must leave nothing of the library behind, whatever failed.
 //
 // A failed taskbar-list operation ends the process with the fatal report: those rows are the
 // shared fatal cases (tests/cases/FatalCases.cpp), which the unit layer checks for the report's
@@ -30,7 +30,7 @@ LRESULT CALLBACK OwnProc(HWND, UINT, WPARAM, LPARAM) {
 }
 
 struct Scene {
-    Exports dll;
+    KelviraExports dll;
     LONG (*TaskBarAddButtonW)(HICON, const WCHAR*, void*, DWORD) = nullptr;
     HWND host = nullptr;
     HWND wizard = nullptr;
@@ -134,10 +134,10 @@ class Names {
     std::map<std::string, std::string> names_;
 };
 
-class FaultTable : public KelviraTest, public testing::WithParamInterface<FaultRow> {
+class FaultTable : public WinsimTest, public testing::WithParamInterface<FaultRow> {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         Clicks = 0;
         const Machine& machine = GetParam().machine;
         winsim::SetVersion(machine.major, machine.minor);
@@ -167,7 +167,7 @@ class FaultTable : public KelviraTest, public testing::WithParamInterface<FaultR
         winsim::DispatchPosted();
         loaded_ = library.Load() == TRUE;
         if (loaded_) {
-            scene_.dll = Exports(library);
+            scene_.dll = library.Exports();
             scene_.TaskBarAddButtonW =
                 library.Export<LONG(HICON, const WCHAR*, void*, DWORD)>("TaskBarAddButtonW");
         }

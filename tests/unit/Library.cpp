@@ -1,3 +1,4 @@
+// Loads the library into winsim with dlopen, as the system's loader would, and binds its exports.
 #include "Library.h"
 
 #include <dlfcn.h>
@@ -49,22 +50,8 @@ testing::AssertionResult SameCalls(const std::vector<std::string>& expected,
     return cases::SameLines(expected, actual);
 }
 
-Exports::Exports(Library& library)
-    : TaskBarDestroy(library.Export<void()>("TaskBarDestroy")),
-      SetTaskBarProgressValue(library.Export<void(HWND, LONG)>("SetTaskBarProgressValue")),
-      SetTaskBarProgressState(library.Export<void(HWND, LONG)>("SetTaskBarProgressState")),
-      SetTaskBarToolTip(library.Export<void(HWND, const char*)>("SetTaskBarToolTip")),
-      SetTaskBarOverlayIcon(library.Export<void(HWND, HICON)>("SetTaskBarOverlayIcon")),
-      TaskBarAddButton(library.Export<LONG(HICON, const char*, void*, DWORD)>("TaskBarAddButton")),
-      TaskBarButtonEnabled(library.Export<void(LONG, DWORD)>("TaskBarButtonEnabled")),
-      TaskBarButtonToolTip(library.Export<void(LONG, const char*)>("TaskBarButtonToolTip")),
-      TaskBarButtonIcon(library.Export<void(LONG, HICON)>("TaskBarButtonIcon")),
-      TaskBarUpdateButtons(library.Export<void(HWND)>("TaskBarUpdateButtons")),
-      TaskBarV10(
-          library.Export<void(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*)>("TaskBarV10")),
-      TaskBarV11(library.Export<void(HWND)>("TaskBarV11")),
-      TaskBarV12(library.Export<void(HWND, HWND, DWORD)>("TaskBarV12")),
-      SetTaskBarToolTipW(library.Export<void(HWND, const WCHAR*)>("SetTaskBarToolTipW")),
-      SetTaskBarOverlayIconW(
-          library.Export<void(HWND, HICON, const WCHAR*)>("SetTaskBarOverlayIconW")),
-      TaskBarButtonToolTipW(library.Export<void(LONG, const WCHAR*)>("TaskBarButtonToolTipW")) {}
+KelviraExports Library::Exports() {
+    KelviraExports exports;
+    exports.Bind([this](const char* name) { return Symbol(name); });
+    return exports;
+}

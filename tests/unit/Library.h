@@ -1,6 +1,9 @@
-// Loads the library as the system would, once per test, so that every test starts from the
-// library's load-time state; and compares recorded call sequences with expected tables.
+// What every unit test stands on: the library loaded into winsim afresh, and its fixture.
+// The library is loaded as the system would, once per test, so that every test starts from its
+// load-time state; recorded call sequences are compared with expected tables.
 #pragma once
+
+#include "../KelviraExports.h"
 
 #include <winsim/winsim.h>
 
@@ -26,6 +29,8 @@ class Library {
     template <typename Function> Function* Export(const char* name) {
         return reinterpret_cast<Function*>(Symbol(name));
     }
+    // Every export, typed as the host calls them; each one missing is a failure.
+    KelviraExports Exports();
 
   private:
     void* Symbol(const char* name);
@@ -37,30 +42,8 @@ class Library {
 testing::AssertionResult SameCalls(const std::vector<std::string>& expected,
                                    const std::vector<std::string>& actual);
 
-// The exports, typed as the host calls them.
-struct Exports {
-    Exports() = default;
-    explicit Exports(Library& library);
-    void (*TaskBarDestroy)() = nullptr;
-    void (*SetTaskBarProgressValue)(HWND, LONG) = nullptr;
-    void (*SetTaskBarProgressState)(HWND, LONG) = nullptr;
-    void (*SetTaskBarToolTip)(HWND, const char*) = nullptr;
-    void (*SetTaskBarOverlayIcon)(HWND, HICON) = nullptr;
-    LONG (*TaskBarAddButton)(HICON, const char*, void*, DWORD) = nullptr;
-    void (*TaskBarButtonEnabled)(LONG, DWORD) = nullptr;
-    void (*TaskBarButtonToolTip)(LONG, const char*) = nullptr;
-    void (*TaskBarButtonIcon)(LONG, HICON) = nullptr;
-    void (*TaskBarUpdateButtons)(HWND) = nullptr;
-    void (*TaskBarV10)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*) = nullptr;
-    void (*TaskBarV11)(HWND) = nullptr;
-    void (*TaskBarV12)(HWND, HWND, DWORD) = nullptr;
-    void (*SetTaskBarToolTipW)(HWND, const WCHAR*) = nullptr;
-    void (*SetTaskBarOverlayIconW)(HWND, HICON, const WCHAR*) = nullptr;
-    void (*TaskBarButtonToolTipW)(LONG, const WCHAR*) = nullptr;
-};
-
 // A fresh simulated machine for each test, and the library loaded into it on request.
-class KelviraTest : public testing::Test {
+class WinsimTest : public testing::Test {
   protected:
     void SetUp() override { winsim::Reset(); }
 

@@ -71,7 +71,7 @@ TEST_F(OwnButtonTest, WithoutAnApplicationWindowTheTicksHideNothing) {
     winsim::Reset();
     wizard = winsim::AddWindow({u"TWizardForm"});
     LoadLibrary();
-    Exports(library).TaskBarV11(wizard);
+    library.Exports().TaskBarV11(wizard);
     EXPECT_TRUE(SameCalls({Call("ShowWindow", 0, SW_HIDE), Call("ShowWindow", 0, SW_HIDE)},
                           CallsOf([] { winsim::AdvanceClock(20); })));
 }

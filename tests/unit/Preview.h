@@ -1,5 +1,5 @@
-// The windows that the preview modes work with: the host's application window, the wizard and
-// another source window, two preview windows; and the library loaded among them.
+// The preview modes' fixture: the windows they work with, and the library loaded among them.
+// The host's application window, the wizard and another source window, two preview windows.
 #pragma once
 
 #include "Library.h"
@@ -20,10 +20,10 @@ constexpr RECT PreviewFrame = {4, 20, 4, 4};
 
 } // namespace preview
 
-class PreviewTest : public KelviraTest {
+class PreviewTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         host = winsim::AddWindow({u"TApplication"});
         winsim::PlacementOf(host)->visible = true;
         wizard = AddPlacedWindow(u"TWizardForm", preview::WizardRect, preview::WizardFrame);
@@ -31,7 +31,7 @@ class PreviewTest : public KelviraTest {
         previewWnd = AddPlacedWindow(u"TForm", {}, preview::PreviewFrame);
         secondPreviewWnd = AddPlacedWindow(u"TForm", {}, preview::PreviewFrame);
         LoadLibrary();
-        exports = Exports(library);
+        exports = library.Exports();
     }
 
     static HWND AddPlacedWindow(std::u16string className, RECT rect, RECT frame) {
@@ -73,5 +73,5 @@ class PreviewTest : public KelviraTest {
     HWND other = nullptr;
     HWND previewWnd = nullptr;
     HWND secondPreviewWnd = nullptr;
-    Exports exports;
+    KelviraExports exports;
 };

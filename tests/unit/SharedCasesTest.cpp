@@ -1,5 +1,6 @@
-// The shared behaviour cases against winsim. The same rows run against the real DLL under Wine;
-// a row that passes here and fails there is a report against winsim.
+// The shared behaviour cases against winsim.
+// The same rows run against the real DLL under Wine; a row that passes here and fails there is a
+// report against winsim.
 #include "Library.h"
 
 #include "../cases/Runner.h"
@@ -18,9 +19,8 @@ const cases::Shape& ShapeOf(const cases::Setup& setup, Wnd wnd) {
 
 class WinsimWorld : public cases::World {
   public:
-    WinsimWorld(const cases::Setup& setup, cases::NoButton mode) {
-        winsim::Shell().noButton =
-            mode == cases::NoButton::Refuse ? shell::NoButton::Refuse : shell::NoButton::Drop;
+    WinsimWorld(const cases::Setup& setup, shell::NoButton mode) {
+        winsim::Shell().noButton = mode;
         winsim::Shell().elevated = setup.elevated;
         Add(Wnd::Host, u"TApplication", setup.host);
         Add(Wnd::Wizard, u"TWizardForm", setup.wizard);
@@ -54,7 +54,7 @@ class WinsimWorld : public cases::World {
         for (const winsim::TaskbarCall& call : winsim::Taskbar().received) {
             std::optional<std::string> text;
             if (call.hasText) {
-                text = winsim::Utf8(call.text.c_str());
+                text = shell::Utf8(call.text.c_str());
             }
             seen.push_back(Describe(call.operation.c_str(), call.window, call.values, text,
                                     call.buttons.data(), call.buttons.size()));
@@ -95,9 +95,9 @@ class WinsimWorld : public cases::World {
 };
 
 template <typename Param>
-class SharedCase : public KelviraTest, public testing::WithParamInterface<Param> {
+class WinsimSharedCase : public WinsimTest, public testing::WithParamInterface<Param> {
   protected:
-    void Start(const cases::Setup& setup, cases::NoButton mode) {
+    void Start(const cases::Setup& setup, shell::NoButton mode) {
         world_.emplace(setup, mode);
         LoadLibrary();
         Bind();
@@ -108,17 +108,15 @@ class SharedCase : public KelviraTest, public testing::WithParamInterface<Param>
         };
     }
 
-    void Bind() {
-        world_->exports.Resolve([&](const char* name) { return library.Export<void>(name); });
-    }
+    void Bind() { world_->exports = library.Exports(); }
 
     std::optional<WinsimWorld> world_;
 };
 
-using StatusCase = SharedCase<std::tuple<cases::Case, HRESULT, cases::NoButton>>;
-using ToolbarCase = SharedCase<std::tuple<cases::Case, cases::NoButton>>;
-using ButtonLifeCase = SharedCase<std::tuple<cases::Case, cases::NoButton>>;
-using FatalCase = SharedCase<cases::FatalCase>;
+using StatusCase = WinsimSharedCase<std::tuple<cases::Case, HRESULT, shell::NoButton>>;
+using ToolbarCase = WinsimSharedCase<std::tuple<cases::Case, shell::NoButton>>;
+using ButtonLifeCase = WinsimSharedCase<std::tuple<cases::Case, shell::NoButton>>;
+using FatalCase = WinsimSharedCase<cases::FatalCase>;
 
 TEST_P(StatusCase, Runs) {
     const auto& [row, result, mode] = GetParam();
@@ -164,7 +162,7 @@ MATCHER(NamesThePlaceOfTheFailedCall, "names the place right after the failed ca
 
 TEST_P(FatalCase, EndsTheProcessAfterTheReport) {
     const cases::FatalCase& row = GetParam();
-    Start(cases::AllShown(), cases::NoButton::Refuse);
+    Start(cases::AllShown(), shell::NoButton::Refuse);
     winsim::Taskbar().FailOn(row.fails, row.occurrence);
     EXPECT_EXIT(
         {

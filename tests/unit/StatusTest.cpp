@@ -1,5 +1,5 @@
-// What only winsim shows of the status exports: the gates, each export's platform calls and its
-// heap use. Their sequences and texts are shared cases (tests/cases).
+// What only winsim shows of the status exports: the gates, each one's calls and its heap use.
+// Their sequences and texts are shared cases (tests/cases).
 #include "Library.h"
 
 #include <functional>
@@ -8,10 +8,10 @@ using winsim::Call;
 
 namespace {
 
-class StatusTest : public KelviraTest {
+class StatusTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         host = Shown(winsim::AddWindow({u"TApplication"}));
     }
 
@@ -36,7 +36,7 @@ TEST_F(StatusTest, NothingReachesTheObjectWhenNotReady) {
         winsim::FailTaskbarCreation(minor == 0 ? S_OK : E_FAIL);
         LoadLibrary();
         winsim::SetVersion(6, 1);
-        const Exports exports(library);
+        const KelviraExports exports = library.Exports();
         exports.SetTaskBarProgressValue(nullptr, 40);
         exports.SetTaskBarProgressState(nullptr, 0);
         exports.SetTaskBarProgressState(nullptr, 2);
@@ -52,7 +52,7 @@ TEST_F(StatusTest, NothingReachesTheObjectWhenNotReady) {
 // whether the application window owns the button. No heap block for texts that fit 259 units.
 TEST_F(StatusTest, EachExportMakesOnlyItsOwnCalls) {
     LoadLibrary();
-    const Exports exports(library);
+    const KelviraExports exports = library.Exports();
     exports.SetTaskBarOverlayIcon(host, nullptr); // the first call starts watching the button
     const std::string longest(259, 'x');
     const std::u16string longWide(1000, u'w');
@@ -99,7 +99,7 @@ TEST_F(StatusTest, EachExportMakesOnlyItsOwnCalls) {
 TEST_F(StatusTest, ACallForAWindowWithoutItsButtonMakesNoTaskbarCall) {
     const HWND hidden = winsim::AddWindow({u"TWizardForm"});
     LoadLibrary();
-    const Exports exports(library);
+    const KelviraExports exports = library.Exports();
     exports.SetTaskBarOverlayIcon(hidden, nullptr);
     winsim::ClearCalls();
     exports.SetTaskBarProgressValue(hidden, 40);
@@ -113,7 +113,7 @@ TEST_F(StatusTest, ACallForAWindowWithoutItsButtonMakesNoTaskbarCall) {
 // A value recorded while the version gate is closed is the one sent once it is open again.
 TEST_F(StatusTest, ValueRecordedBehindTheGateIsSentWithTheNextState) {
     LoadLibrary();
-    const Exports exports(library);
+    const KelviraExports exports = library.Exports();
     winsim::SetVersion(6, 0);
     exports.SetTaskBarProgressValue(nullptr, 35);
     winsim::SetVersion(6, 1);
@@ -125,7 +125,7 @@ TEST_F(StatusTest, ValueRecordedBehindTheGateIsSentWithTheNextState) {
 TEST_F(StatusTest, LongToolTipIsWholeAndItsBlockFreed) {
     LoadLibrary();
     const std::string text(1000, 'y');
-    Exports(library).SetTaskBarToolTip(nullptr, text.c_str());
+    library.Exports().SetTaskBarToolTip(nullptr, text.c_str());
     EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, text.c_str())},
                           TaskbarCalls()));
     EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 260),
@@ -140,7 +140,7 @@ TEST_F(StatusTest, LongToolTipIsWholeAndItsBlockFreed) {
 TEST_F(StatusTest, TextsThatDoNotConvertAreEmpty) {
     winsim::SetAnsiCodePage(932);
     LoadLibrary();
-    const Exports exports(library);
+    const KelviraExports exports = library.Exports();
     exports.TaskBarAddButton(nullptr, "tip", nullptr, 1);
     exports.TaskBarUpdateButtons(host);
     for (const size_t length : {3u, 1000u}) {

@@ -32,17 +32,17 @@ WPARAM Clicked(WPARAM id) {
     return (THBN_CLICKED << 16) | id;
 }
 
-class ToolbarRoutingTest : public KelviraTest {
+class ToolbarRoutingTest : public WinsimTest {
   protected:
     void SetUp() override {
-        KelviraTest::SetUp();
+        WinsimTest::SetUp();
         Events.clear();
         Received.clear();
         host = Shown(winsim::AddWindow({u"TApplication", winsim::CurrentProcessId, 0, 0, OwnProc}));
         wizard =
             Shown(winsim::AddWindow({u"TWizardForm", winsim::CurrentProcessId, 0, 0, OwnProc}));
         LoadLibrary();
-        exports = Exports(library);
+        exports = library.Exports();
         Events.clear();
         Received.clear();
     }
@@ -63,7 +63,7 @@ class ToolbarRoutingTest : public KelviraTest {
 
     HWND host = nullptr;
     HWND wizard = nullptr;
-    Exports exports;
+    KelviraExports exports;
 };
 
 // The first call for a window puts a watcher of its button in it, and lets the shell's messages

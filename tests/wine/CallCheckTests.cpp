@@ -5,9 +5,18 @@
 
 namespace {
 
+using cases::Icon;
+using cases::Wnd;
+
 const HWND Host = reinterpret_cast<HWND>(0x10010);
 const HWND Other = reinterpret_cast<HWND>(0x10020);
-const WindowMap Windows = {nullptr, Host, Other};
+
+WindowRoles TestWindows() {
+    WindowRoles windows;
+    windows.Set(Wnd::Host, Host);
+    windows.Set(Wnd::Other, Other);
+    return windows;
+}
 
 TaskbarCall Recorded(TaskbarMethod method, HWND window, ULONGLONG first, ULONGLONG second = 0) {
     TaskbarCall call;
@@ -38,52 +47,54 @@ struct CheckCase {
     const char* name;
     std::vector<TaskbarCall> actual;
     std::vector<ExpectedCall> expected;
-    // Empty: the sequences must match. Otherwise a part of the failure message.
+    // Empty: the sequences must match. Otherwise words the failure message must contain.
     const char* message;
 };
 
 TEST(CallCheck, SeesEachKindOfDifference) {
-    static const THUMBBUTTON ExpectedButtons[] = {Button(L"ab")};
+    const ExpectedCall expectedButtons(cases::AddButtons(Wnd::Host, {{0, Icon::None, "ab", 0}}),
+                                       {Button(L"ab")});
     TaskbarCall buttons = Recorded(TaskbarMethod::ThumbBarAddButtons, Host, 1);
     buttons.buttons = {Button(L"ab")};
     TaskbarCall trailingByte = buttons;
     trailingByte.buttons[0].szTip[5] = L'x'; // after the terminator: still a difference
 
-    const CheckCase cases[] = {
+    const CheckCase checks[] = {
         {"same",
          {Recorded(TaskbarMethod::SetProgressValue, Host, 40, 100), RecordedTip(Other, L"")},
-         {ProgressValue(HostWnd, 40, 100), Tooltip(OtherWnd, L"")},
+         {cases::ProgressValue(Wnd::Host, 40), cases::ThumbnailTooltip(Wnd::Other, "")},
          ""},
         {"window",
          {Recorded(TaskbarMethod::SetProgressValue, Other, 40, 100)},
-         {ProgressValue(HostWnd, 40, 100)},
+         {cases::ProgressValue(Wnd::Host, 40)},
          "> 0   SetProgressValue(Host, 40, 100)  SetProgressValue(Other, 40, 100)"},
         {"value",
          {Recorded(TaskbarMethod::SetProgressValue, Host, ~0ull, 100)},
-         {ProgressValue(HostWnd, 40, 100)},
+         {cases::ProgressValue(Wnd::Host, 40)},
          "SetProgressValue(Host, 0xFFFFFFFFFFFFFFFF, 100)"},
         {"method",
          {Recorded(TaskbarMethod::SetProgressState, Host, 40)},
-         {ProgressValue(HostWnd, 40, 100)},
+         {cases::ProgressValue(Wnd::Host, 40)},
          "differ first at index 0"},
         {"null text is not empty text",
          {RecordedTip(Host, nullptr)},
-         {Tooltip(HostWnd, L"")},
-         "SetThumbnailTooltip(Host, L\"\")  SetThumbnailTooltip(Host, null)"},
+         {cases::ThumbnailTooltip(Wnd::Host, "")},
+         "SetThumbnailTooltip(Host, \"\")  SetThumbnailTooltip(Host, null)"},
         {"one call more",
          {RecordedTip(Host, L"a"), RecordedTip(Host, L"\u00E9")},
-         {Tooltip(HostWnd, L"a")},
+         {cases::ThumbnailTooltip(Wnd::Host, "a")},
          "> 1   -"},
-        {"buttons", {buttons}, {AddButtons(HostWnd, ExpectedButtons)}, ""},
+        {"buttons", {buttons}, {expectedButtons}, ""},
         {"button byte after the tip",
          {trailingByte},
-         {AddButtons(HostWnd, ExpectedButtons)},
+         {expectedButtons},
          sizeof(void*) == 4 ? "button 0 differs first at byte 26 (szTip)"
                             : "button 0 differs first at byte 34 (szTip)"},
     };
-    for (const CheckCase& check : cases) {
+    const WindowRoles windows = TestWindows();
+    for (const CheckCase& check : checks) {
         SCOPED_TRACE(check.name);
-        const testing::AssertionResult result = CallsMatch(check.actual, check.expected, Windows);
+        const testing::AssertionResult result = CallsMatch(check.actual, check.expected, windows);
         if (*check.message == 0) {
             EXPECT_TRUE(result);
         } else {

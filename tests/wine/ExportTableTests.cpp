@@ -1,5 +1,5 @@
-// The export directory of Kelvira.dll as the loader sees it, the DLLs it imports from, and the
-// calling convention of every export.
+// Kelvira.dll's export directory as the loader sees it, its imports and its calling convention.
+// The DLLs it imports from, and what every export takes off the stack.
 #include "Harness.h"
 #include "StdcallThunk.h"
 
@@ -83,7 +83,7 @@ std::string Entry(DWORD ordinal, const char* name) {
     return std::to_string(ordinal) + " " + name;
 }
 
-using ExportTableTest = KelviraTest;
+using ExportTableTest = WineTest;
 
 TEST_F(ExportTableTest, DirectoryNamesTheLibraryAndNumbersFromOne) {
     const ExportDirectory exports(Library().Module());
@@ -201,7 +201,7 @@ TEST_F(ExportTableTest, EveryExportRemovesItsArgumentsFromTheStack) {
     const DWORD zeros[8] = {};
     const MARGINS margins = {};
     DWORD copyArguments[8] = {};
-    copyArguments[1] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(Window(OtherWnd)));
+    copyArguments[1] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(Window(cases::Wnd::Other)));
     copyArguments[6] = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(&margins));
     for (const ExportRow& row : Exports) {
         SCOPED_TRACE(Entry(row.ordinal, row.name));
@@ -215,7 +215,7 @@ TEST_F(ExportTableTest, EveryExportRemovesItsArgumentsFromTheStack) {
     }
     // TaskBarUpdateButtons put the toolbar's procedure on the host window, and the preview modes
     // started timers; they must go before the DLL does.
-    Export<NoArgExport>("TaskBarDestroy")();
+    Dll().TaskBarDestroy();
 }
 #endif
 

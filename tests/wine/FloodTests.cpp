@@ -1,7 +1,7 @@
-// The flood: another process of the desktop sends the toolbar's window WM_COMMAND with every id
-// from 0 to 0xFFFF as a click, and every notification code in the high word with the id of a
-// button with a procedure. Nothing may crash, only a click on a filled slot with a procedure calls
-// anything, and the window's own procedure gets every message once.
+// The flood: another process sends the toolbar's window WM_COMMAND with every id and code.
+// Every id from 0 to 0xFFFF as a click, and every notification code in the high word with the id
+// of a button with a procedure. Nothing may crash, only a click on a filled slot with a procedure
+// calls anything, and the window's own procedure gets every message once.
 #include "ChildProcess.h"
 #include "Harness.h"
 
@@ -59,18 +59,18 @@ DWORD_PTR Arrived(HWND window) {
 }
 
 // Child: posts the flood to the window named by the argument, as the shell posts its clicks, a
-// part at a time so that the window's queue never holds more than the system's limit of posted
+// batch at a time so that the window's queue never holds more than the system's limit of posted
 // messages (10,000); then sends a few, to check the answers that come back through the library.
 // Exits with 0 when all is as it should be.
 int Flood(const std::string& argument) {
     const auto window = reinterpret_cast<HWND>(std::strtoull(argument.c_str(), nullptr, 16));
-    constexpr UINT Part = 4096;
+    constexpr UINT Batch = 4096;
     int wrong = 0;
     for (UINT sent = 0; sent < Messages; ++sent) {
         const WPARAM wParam =
             sent < Ids ? MAKEWPARAM(sent, THBN_CLICKED) : MAKEWPARAM(CodeId, sent - Ids);
         wrong += PostMessageW(window, WM_COMMAND, wParam, 0x5A5A) ? 0 : 1;
-        if ((sent + 1) % Part == 0 || sent + 1 == Messages) {
+        if ((sent + 1) % Batch == 0 || sent + 1 == Messages) {
             for (const DWORD start = GetTickCount();
                  Arrived(window) < sent + 1 && GetTickCount() - start < 10000;) {
                 Sleep(1);
@@ -94,12 +94,12 @@ int Flood(const std::string& argument) {
 }
 const ChildScenario FloodScenario("flood", Flood);
 
-TEST_F(KelviraTest, FloodFromAnotherProcessCallsOnlyTheClickedProcedures) {
-    const HWND toolbar = Window(OtherWnd);
+TEST_F(WineTest, FloodFromAnotherProcessCallsOnlyTheClickedProcedures) {
+    const HWND toolbar = Window(cases::Wnd::Other);
     SetWindowLongPtrW(toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
-    const auto add = Export<AddButtonExport>("TaskBarAddButton");
-    const auto update = Export<WindowExport>("TaskBarUpdateButtons");
-    const auto destroy = Export<NoArgExport>("TaskBarDestroy");
+    const auto add = Dll().TaskBarAddButton;
+    const auto update = Dll().TaskBarUpdateButtons;
+    const auto destroy = Dll().TaskBarDestroy;
     ASSERT_TRUE(add && update && destroy);
     const HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
     // Slots 1 and 3 with a procedure, slot 2 without; the rest empty.

@@ -1,3 +1,4 @@
+// The Wine harness: the DLL's path, our windows, the library loaded, and the WineTest fixture.
 #include "Harness.h"
 
 #include <cstdlib>
@@ -70,6 +71,12 @@ bool KelviraLibrary::Load() {
     return module_ != nullptr;
 }
 
+KelviraExports KelviraLibrary::Exports() const {
+    KelviraExports exports;
+    exports.Bind([this](const char* name) { return Address(name); });
+    return exports;
+}
+
 void KelviraLibrary::Unload() {
     if (module_ != nullptr) {
         FreeLibrary(module_);
@@ -78,7 +85,7 @@ void KelviraLibrary::Unload() {
     }
 }
 
-void KelviraTest::SetUp() {
+void WineTest::SetUp() {
     Recorder().Reset();
     registration_.emplace();
     ASSERT_EQ(registration_->Result(), S_OK) << "CoRegisterClassObject";
@@ -95,14 +102,14 @@ void KelviraTest::SetUp() {
         ShowWindow(other_->Handle(), SW_SHOWNA);
     }
     windows_ = {};
-    windows_[HostWnd] = host_ ? host_->Handle() : nullptr;
-    windows_[OtherWnd] = other_ ? other_->Handle() : nullptr;
+    windows_.Set(cases::Wnd::Host, host_ ? host_->Handle() : nullptr);
+    windows_.Set(cases::Wnd::Other, other_ ? other_->Handle() : nullptr);
     if (loadInSetUp_) {
         Load();
     }
 }
 
-void KelviraTest::TearDown() {
+void WineTest::TearDown() {
     // Windows go while the DLL is still there: one of them may still have a window procedure
     // of the DLL's in place when a test stopped early.
     other_.reset();
@@ -112,7 +119,7 @@ void KelviraTest::TearDown() {
     registration_.reset();
 }
 
-void KelviraTest::Load() {
+void WineTest::Load() {
     ASSERT_FALSE(KelviraLoaded()) << "Kelvira.dll is still loaded from an earlier test";
     if (deliverBeforeLoad_) {
         DeliverPosted();
@@ -120,17 +127,20 @@ void KelviraTest::Load() {
     Recorder().ClearCalls();
     ASSERT_TRUE(library_.Load()) << "LoadLibraryW failed, error " << GetLastError();
     ASSERT_TRUE(library_.FiltersWatched()) << "Kelvira.dll imports no GetProcAddress";
+    dll_ = library_.Exports();
     loadCalls_ = Recorder().Calls();
     Recorder().ClearCalls();
 }
 
-void KelviraTest::Reload() {
+void WineTest::Reload() {
     Unload();
     ASSERT_TRUE(library_.Load()) << "LoadLibraryW failed, error " << GetLastError();
     ASSERT_TRUE(library_.FiltersWatched()) << "Kelvira.dll imports no GetProcAddress";
+    dll_ = library_.Exports();
 }
 
-void KelviraTest::Unload() {
+void WineTest::Unload() {
     library_.Unload();
+    dll_ = {};
     EXPECT_FALSE(KelviraLoaded()) << "FreeLibrary left Kelvira.dll mapped";
 }

@@ -1,10 +1,12 @@
-// The pieces every test of the real DLL stands on: its path, windows of our own, the library
-// loaded for a scope, and the gtest fixture that puts them together with the recorder.
+// What every test of the real DLL stands on, and WineTest, the fixture that puts it together.
+// The DLL's path, windows of our own, the library loaded for a scope with its exports, and the
+// recorder.
 #pragma once
 
+#include "../KelviraExports.h"
 #include "CallCheck.h"
 #include "ShellWatch.h"
-#include "TaskbarRecorder.h"
+#include "WineTaskbarRecorder.h"
 
 #include <gtest/gtest.h>
 #include <uxtheme.h>
@@ -17,16 +19,6 @@ const std::wstring& KelviraDllPath();
 
 // True while Kelvira.dll is mapped into this process.
 bool KelviraLoaded();
-
-// The exports' types, by their argument lists.
-using NoArgExport = void(WINAPI*)();
-using WindowValueExport = void(WINAPI*)(HWND, LONG);
-using WindowTextExport = void(WINAPI*)(HWND, const char*);
-using WindowIconExport = void(WINAPI*)(HWND, HICON);
-using WindowExport = void(WINAPI*)(HWND);
-using AddButtonExport = LONG(WINAPI*)(HICON, const char*, void*, DWORD);
-using CopyExport = void(WINAPI*)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*);
-using ThumbExport = void(WINAPI*)(HWND, HWND, DWORD);
 
 // A hidden top-level window of the process whose window class is `className`, registered for
 // as long as windows of it exist; `owner` makes it an owned window.
@@ -64,7 +56,9 @@ class KelviraLibrary {
     FARPROC Address(WORD ordinal) const {
         return GetProcAddress(module_, MAKEINTRESOURCEA(ordinal));
     }
-    // An export typed as the caller declares it.
+    // Every export by its name; one the DLL lacks is null.
+    KelviraExports Exports() const;
+    // One export typed as the caller declares it, found by name or by ordinal.
     template <typename Function, typename Key> Function Export(Key key) const {
         return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(Address(key)));
     }
@@ -81,7 +75,7 @@ class KelviraLibrary {
 // real host's windows have theirs long before the library comes. Fixtures whose tests arrange
 // windows or script the recorder before the load clear loadInSetUp_, createHostWindow_ or
 // createOtherWindow_ in their constructor and call Load() themselves.
-class KelviraTest : public ::testing::Test {
+class WineTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -96,14 +90,10 @@ class KelviraTest : public ::testing::Test {
     // recorder saw stays.
     void Reload();
 
-    template <typename Function, typename Key> Function Export(Key key) const {
-        Function function = library_.Export<Function>(key);
-        EXPECT_NE(function, nullptr) << "export " << key;
-        return function;
-    }
-
-    HWND Window(Wnd wnd) const { return windows_[wnd]; }
-    const WindowMap& Windows() const { return windows_; }
+    // The loaded DLL's exports, bound at each load; a test checks those it calls.
+    const KelviraExports& Dll() const { return dll_; }
+    HWND Window(cases::Wnd wnd) const { return windows_.Window(wnd); }
+    const WindowRoles& Windows() const { return windows_; }
     const KelviraLibrary& Library() const { return library_; }
     // The calls made during the last Load().
     const std::vector<TaskbarCall>& LoadCalls() const { return loadCalls_; }
@@ -124,6 +114,7 @@ class KelviraTest : public ::testing::Test {
     std::optional<TopLevelWindow> host_;
     std::optional<TopLevelWindow> other_;
     KelviraLibrary library_;
-    WindowMap windows_ = {};
+    KelviraExports dll_;
+    WindowRoles windows_;
     std::vector<TaskbarCall> loadCalls_;
 };

@@ -1,5 +1,5 @@
-// Load and unload: the taskbar-list object the DLL makes and gives back, the host window it
-// finds, and TaskBarDestroy.
+// Load and unload: the DLL's taskbar-list object, the host window it finds, TaskBarDestroy.
+// The object is made at the load and given back at the unload.
 #include "ChildProcess.h"
 #include "Harness.h"
 
@@ -12,9 +12,9 @@ namespace {
 
 constexpr DWORD ChildTimeoutMs = 30000;
 
-const ExpectedCall LoadSequence[] = {HrInitCall()};
+const ExpectedCall LoadSequence[] = {cases::LoadedTaskbarList()};
 
-using LoadTest = KelviraTest;
+using LoadTest = WineTest;
 
 TEST_F(LoadTest, MakesOneObjectInitialisesItAndHoldsItTwice) {
     EXPECT_TRUE(CallsMatch(LoadCalls(), LoadSequence, Windows()));
@@ -30,21 +30,23 @@ TEST_F(LoadTest, UnloadGivesBackEveryReferenceAndCallsNothing) {
 }
 
 TEST_F(LoadTest, TaskBarDestroyLeavesTheTaskbarListInUse) {
-    const NoArgExport destroys[] = {Export<NoArgExport>("TaskBarDestroy"),
-                                    Export<NoArgExport>(WORD(1)), Export<NoArgExport>(WORD(7))};
-    const auto value = Export<WindowValueExport>("SetTaskBarProgressValue");
+    // Hosts bind it by ordinal too.
+    using Destroy = decltype(KelviraExports::TaskBarDestroy);
+    const Destroy destroys[] = {Dll().TaskBarDestroy, Library().Export<Destroy>(WORD(1)),
+                                Library().Export<Destroy>(WORD(7))};
+    const auto value = Dll().SetTaskBarProgressValue;
     ASSERT_TRUE(destroys[0] && destroys[1] && destroys[2] && value);
-    for (NoArgExport destroy : destroys) {
+    for (Destroy destroy : destroys) {
         destroy();
     }
     EXPECT_EQ(Recorder().References(), 2);
     value(nullptr, 5);
-    static const ExpectedCall expected[] = {ProgressValue(HostWnd, 5, 100)};
+    static const ExpectedCall expected[] = {cases::ProgressValue(cases::Wnd::Host, 5)};
     EXPECT_TRUE(CallsSinceLoad(expected));
 }
 
 // Fixtures whose tests arrange the windows or the recorder before loading the DLL themselves.
-class BeforeLoadTest : public KelviraTest {
+class BeforeLoadTest : public WineTest {
   protected:
     BeforeLoadTest() {
         loadInSetUp_ = false;
@@ -54,7 +56,8 @@ class BeforeLoadTest : public KelviraTest {
     // The windows that the calls of one value for window 0 went to. A window that has no
     // taskbar button gets none: the library keeps the value for it instead.
     std::vector<HWND> WindowsOfValueCallFor0() {
-        const auto value = Export<WindowValueExport>("SetTaskBarProgressValue");
+        const auto value = Dll().SetTaskBarProgressValue;
+        EXPECT_NE(value, nullptr) << "export SetTaskBarProgressValue";
         Recorder().ClearCalls();
         if (value != nullptr) {
             value(nullptr, 1);

@@ -1,6 +1,6 @@
-// The preview modes with real windows and a real message loop: pixels copied between windows,
-// the own button's style and hiding, the thumbnail preview's place, and the unload after the
-// teardown with no timer of the library left.
+// The preview modes with real windows and a real message loop.
+// Pixels copied between windows, the own button's style and hiding, the thumbnail preview's
+// place, and the unload after the teardown with no timer of the library left.
 #include "Harness.h"
 #include "PreviewWindows.h"
 
@@ -18,25 +18,33 @@ COLORREF PixelOf(HWND window, bool wholeWindow, int x, int y) {
     return pixel;
 }
 
-class PreviewWineTest : public KelviraTest {
+class PreviewWineTest : public WineTest {
   protected:
     // Whatever a failed test left running goes before the DLL does.
     void TearDown() override {
         if (Library().Module() != nullptr) {
             Destroy();
         }
-        KelviraTest::TearDown();
+        WineTest::TearDown();
     }
 
     void Copy(HWND preview, HWND source, DWORD useWindowDC) {
         const MARGINS margins = {};
-        Export<CopyExport>("TaskBarV10")(preview, source, useWindowDC, 0, 0, 0, &margins);
+        ASSERT_NE(Dll().TaskBarV10, nullptr) << "export TaskBarV10";
+        Dll().TaskBarV10(preview, source, useWindowDC, 0, 0, 0, &margins);
     }
-    void OwnButton(HWND window) { Export<WindowExport>("TaskBarV11")(window); }
+    void OwnButton(HWND window) {
+        ASSERT_NE(Dll().TaskBarV11, nullptr) << "export TaskBarV11";
+        Dll().TaskBarV11(window);
+    }
     void Thumb(HWND preview, HWND source, DWORD glass) {
-        Export<ThumbExport>("TaskBarV12")(preview, source, glass);
+        ASSERT_NE(Dll().TaskBarV12, nullptr) << "export TaskBarV12";
+        Dll().TaskBarV12(preview, source, glass);
     }
-    void Destroy() { Export<NoArgExport>("TaskBarDestroy")(); }
+    void Destroy() {
+        ASSERT_NE(Dll().TaskBarDestroy, nullptr) << "export TaskBarDestroy";
+        Dll().TaskBarDestroy();
+    }
 };
 
 struct OriginCase {
@@ -89,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Contexts, CopyPixelsTest,
 
 TEST_F(PreviewWineTest, OwnButtonSetsTheStyleAndKeepsTheApplicationWindowHidden) {
     FramedWindow wizard(L"TWizardForm", DefWindowProcW, SourceRect);
-    const HWND host = Window(HostWnd);
+    const HWND host = Window(cases::Wnd::Host);
     OwnButton(wizard.Handle());
     EXPECT_NE(GetWindowLongW(wizard.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
 

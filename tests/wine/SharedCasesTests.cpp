@@ -1,5 +1,5 @@
-// The shared behaviour cases against the real DLL: real windows and messages, the recording
-// taskbar list. The same rows run against winsim in the unit tests.
+// The shared behaviour cases against the real DLL, with real windows and messages.
+// The recording taskbar list answers them; the same rows run against winsim in the unit tests.
 #include "ChildProcess.h"
 #include "Harness.h"
 #include "FatalReport.h"
@@ -17,10 +17,6 @@ using cases::Wnd;
 
 constexpr DWORD ChildTimeoutMs = 30000;
 
-shell::NoButton ShellMode(cases::NoButton mode) {
-    return mode == cases::NoButton::Refuse ? shell::NoButton::Refuse : shell::NoButton::Drop;
-}
-
 // The window's extended style for a shape of the case's Setup.
 DWORD ExStyleOf(const cases::Shape& shape) {
     return (shape.toolWindow ? WS_EX_TOOLWINDOW : 0) | (shape.appWindow ? WS_EX_APPWINDOW : 0);
@@ -31,11 +27,11 @@ DWORD ExStyleOf(const cases::Shape& shape) {
 // DLL is loaded, and watched by a ShellWatch of the caller's.
 class WineWorld : public cases::World {
   public:
-    WineWorld(const cases::Setup& setup, cases::NoButton mode)
+    WineWorld(const cases::Setup& setup, shell::NoButton mode)
         : host_(L"TApplication", ExStyleOf(setup.host)),
           wizard_(L"TWizardForm", ExStyleOf(setup.wizard), OwnerFor(setup.wizard)),
           other_(L"KelviraOtherWindow", ExStyleOf(setup.other), OwnerFor(setup.other)) {
-        Recorder().Shell().noButton = ShellMode(mode);
+        Recorder().Shell().noButton = mode;
         Recorder().Shell().elevated = setup.elevated;
         windows_[static_cast<int>(Wnd::Host)] = host_.Handle();
         windows_[static_cast<int>(Wnd::Wizard)] = wizard_.Handle();
@@ -80,14 +76,7 @@ class WineWorld : public cases::World {
     std::vector<std::string> TaskbarCalls() const override {
         std::vector<std::string> seen;
         for (const TaskbarCall& call : Recorder().Calls()) {
-            std::optional<std::string> text;
-            if (call.text) {
-                const std::vector<uint16_t> units(call.text->begin(), call.text->end());
-                text = cases::Utf8(units.data(), units.size());
-            }
-            const uint64_t values[2] = {call.values[0], call.values[1]};
-            seen.push_back(Describe(MethodName(call.method), call.window, values, text,
-                                    call.buttons.data(), call.buttons.size()));
+            seen.push_back(CallText(call, *this));
         }
         return seen;
     }
@@ -110,7 +99,7 @@ class WineWorld : public cases::World {
 
     // Every export, or a fatal failure naming the one missing.
     void Bind(const KelviraLibrary& library) {
-        exports.Resolve([&](const char* name) {
+        exports.Bind([&](const char* name) {
             const FARPROC address = library.Address(name);
             EXPECT_NE(address, nullptr) << "export " << name;
             return address;
@@ -133,9 +122,9 @@ class WineWorld : public cases::World {
 };
 
 // The world is made from the row's Setup before the DLL is loaded, so each test starts it.
-class SharedCase : public KelviraTest {
+class WineSharedCase : public WineTest {
   protected:
-    SharedCase() {
+    WineSharedCase() {
         loadInSetUp_ = false;
         createHostWindow_ = false;
         createOtherWindow_ = false;
@@ -143,7 +132,7 @@ class SharedCase : public KelviraTest {
         deliverBeforeLoad_ = false;
     }
 
-    void Start(const cases::Setup& setup, cases::NoButton mode) {
+    void Start(const cases::Setup& setup, shell::NoButton mode) {
         world_ = std::make_unique<WineWorld>(setup, mode);
         ASSERT_TRUE(world_->Made()) << "CreateWindowExW failed";
         ASSERT_NO_FATAL_FAILURE(Load());
@@ -157,7 +146,7 @@ class SharedCase : public KelviraTest {
     void TearDown() override {
         // The windows go before the DLL: one may still hold a procedure of the DLL's.
         world_.reset();
-        KelviraTest::TearDown();
+        WineTest::TearDown();
         // The object renewed after a restart is the recorder again: its references too.
         EXPECT_EQ(Recorder().References(), 0) << "references left after the unload";
     }
@@ -166,13 +155,13 @@ class SharedCase : public KelviraTest {
 };
 
 class StatusCase
-    : public SharedCase,
-      public testing::WithParamInterface<std::tuple<cases::Case, HRESULT, cases::NoButton>> {};
-class ToolbarCase : public SharedCase,
-                    public testing::WithParamInterface<std::tuple<cases::Case, cases::NoButton>> {};
+    : public WineSharedCase,
+      public testing::WithParamInterface<std::tuple<cases::Case, HRESULT, shell::NoButton>> {};
+class ToolbarCase : public WineSharedCase,
+                    public testing::WithParamInterface<std::tuple<cases::Case, shell::NoButton>> {};
 class ButtonLifeCase
-    : public SharedCase,
-      public testing::WithParamInterface<std::tuple<cases::Case, cases::NoButton>> {};
+    : public WineSharedCase,
+      public testing::WithParamInterface<std::tuple<cases::Case, shell::NoButton>> {};
 
 TEST_P(StatusCase, Runs) {
     const auto& [row, result, mode] = GetParam();
@@ -233,7 +222,7 @@ int RunFatalRow(const std::string& name) {
     RecorderRegistration registration;
     const ShellWatch watch;
     // Every window with its button, so that each call the row makes reaches the shell.
-    WineWorld world(cases::AllShown(), cases::NoButton::Refuse);
+    WineWorld world(cases::AllShown(), shell::NoButton::Refuse);
     KelviraLibrary library;
     if (FAILED(registration.Result()) || !watch.Installed() || !world.Made() || !library.Load()) {
         return 1;

@@ -1,7 +1,8 @@
-// The soak: many cycles of what an installer does with the real DLL, each load → every export
-// with real windows (the toolbar and its clicks, each preview mode, calls repeated, the button
-// made late, hidden and shown, an Explorer restart) → TaskBarDestroy → FreeLibrary, checking after
-// each that nothing the library made is left and nothing of it runs.
+// The soak: many cycles of what an installer does with the real DLL, each leaving nothing.
+// Each cycle is load → every export with real windows (the toolbar and its clicks, each preview
+// mode, calls repeated, the button made late, hidden and shown, an Explorer restart) →
+// TaskBarDestroy → FreeLibrary, checking after each that nothing the library made is left and
+// nothing of it runs.
 //
 // Wine's GetGuiResources answers 0 whatever the process holds, so the objects are counted where
 // the library asks for them: its import address table is patched with counting wrappers of the
@@ -261,15 +262,8 @@ std::string Left(const Held& held) {
     return text;
 }
 
-using AddButtonWExport = LONG(WINAPI*)(HICON, const WCHAR*, void*, DWORD);
-using IndexFlagExport = void(WINAPI*)(LONG, DWORD);
-using IndexTextExport = void(WINAPI*)(LONG, const char*);
-using IndexIconExport = void(WINAPI*)(LONG, HICON);
-using WideTextExport = void(WINAPI*)(HWND, const WCHAR*);
-using OverlayWExport = void(WINAPI*)(HWND, HICON, const WCHAR*);
-
 int Clicks = 0;
-IndexFlagExport Enable = nullptr;
+decltype(KelviraExports::TaskBarButtonEnabled) Enable = nullptr;
 void WINAPI CountClick(LONG) {
     ++Clicks;
 }
@@ -278,7 +272,7 @@ void WINAPI DisablingClick(LONG index) {
     Enable(index, FALSE);
 }
 
-class Soak : public KelviraTest {
+class Soak : public WineTest {
   protected:
     Soak() {
         loadInSetUp_ = false;
@@ -314,23 +308,23 @@ class Soak : public KelviraTest {
         Now = {};
         GivenRegions.clear();
         ASSERT_TRUE(CountObjects(library.Module()));
-        const auto dll = [&](const char* name) { return library.Address(name); };
-        const auto value = FunctionCast<WindowValueExport>(dll("SetTaskBarProgressValue"));
-        const auto state = FunctionCast<WindowValueExport>(dll("SetTaskBarProgressState"));
-        const auto tooltip = FunctionCast<WindowTextExport>(dll("SetTaskBarToolTip"));
-        const auto tooltipW = FunctionCast<WideTextExport>(dll("SetTaskBarToolTipW"));
-        const auto overlay = FunctionCast<WindowIconExport>(dll("SetTaskBarOverlayIcon"));
-        const auto overlayW = FunctionCast<OverlayWExport>(dll("SetTaskBarOverlayIconW"));
-        const auto add = FunctionCast<AddButtonExport>(dll("TaskBarAddButton"));
-        const auto addW = FunctionCast<AddButtonWExport>(dll("TaskBarAddButtonW"));
-        const auto tip = FunctionCast<IndexTextExport>(dll("TaskBarButtonToolTip"));
-        const auto buttonIcon = FunctionCast<IndexIconExport>(dll("TaskBarButtonIcon"));
-        const auto update = FunctionCast<WindowExport>(dll("TaskBarUpdateButtons"));
-        const auto copy = FunctionCast<CopyExport>(dll("TaskBarV10"));
-        const auto ownButton = FunctionCast<WindowExport>(dll("TaskBarV11"));
-        const auto thumb = FunctionCast<ThumbExport>(dll("TaskBarV12"));
-        const auto destroy = FunctionCast<NoArgExport>(dll("TaskBarDestroy"));
-        Enable = FunctionCast<IndexFlagExport>(dll("TaskBarButtonEnabled"));
+        const KelviraExports dll = library.Exports();
+        const auto value = dll.SetTaskBarProgressValue;
+        const auto state = dll.SetTaskBarProgressState;
+        const auto tooltip = dll.SetTaskBarToolTip;
+        const auto tooltipW = dll.SetTaskBarToolTipW;
+        const auto overlay = dll.SetTaskBarOverlayIcon;
+        const auto overlayW = dll.SetTaskBarOverlayIconW;
+        const auto add = dll.TaskBarAddButton;
+        const auto addW = dll.TaskBarAddButtonW;
+        const auto tip = dll.TaskBarButtonToolTip;
+        const auto buttonIcon = dll.TaskBarButtonIcon;
+        const auto update = dll.TaskBarUpdateButtons;
+        const auto copy = dll.TaskBarV10;
+        const auto ownButton = dll.TaskBarV11;
+        const auto thumb = dll.TaskBarV12;
+        const auto destroy = dll.TaskBarDestroy;
+        Enable = dll.TaskBarButtonEnabled;
         Clicks = 0;
 
         // Everything set up for window 0 before it has its button, then the button's life.

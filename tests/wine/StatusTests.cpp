@@ -1,13 +1,13 @@
-// What only the real platform shows of the status exports: long texts through the system's own
-// conversion. Their sequences are shared cases (SharedCasesTests.cpp).
+// What only the real platform shows of the status exports: long texts, converted by the system.
+// Their sequences are shared cases (SharedCasesTests.cpp).
 #include "Harness.h"
 
 namespace {
 
 // Tooltips of any length arrive whole through the system's own conversion, whether the DLL
 // converts them in place or on the heap.
-TEST_F(KelviraTest, LongTooltipsArriveWhole) {
-    const auto tooltip = Export<WindowTextExport>("SetTaskBarToolTip");
+TEST_F(WineTest, LongTooltipsArriveWhole) {
+    const auto tooltip = Dll().SetTaskBarToolTip;
     ASSERT_NE(tooltip, nullptr);
     for (size_t length : {259u, 260u, 261u, 5000u}) {
         SCOPED_TRACE("length " + std::to_string(length));

@@ -1,6 +1,6 @@
-// What only the real platform shows of the thumbnail toolbar: the procedure put in a window is
-// the DLL's own code, and the window works on after the teardown and the unload. The records,
-// routing and installation scenarios are shared cases (SharedCasesTests.cpp).
+// What only the real platform shows of the thumbnail toolbar: its procedure, the DLL's own code.
+// The window works on after the teardown and the unload. The records, routing and installation
+// scenarios are shared cases (SharedCasesTests.cpp).
 #include "Harness.h"
 
 #include <string>
@@ -26,13 +26,13 @@ WNDPROC ProcOf(HWND window) {
     return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
 }
 
-TEST_F(KelviraTest, TeardownPutsTheWindowsOwnProcedureBackBeforeTheUnload) {
+TEST_F(WineTest, TeardownPutsTheWindowsOwnProcedureBackBeforeTheUnload) {
     Events.clear();
-    const HWND owner = Window(OtherWnd);
+    const HWND owner = Window(cases::Wnd::Other);
     SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnProc));
-    const auto add = Export<AddButtonExport>("TaskBarAddButton");
-    const auto update = Export<WindowExport>("TaskBarUpdateButtons");
-    const auto destroy = Export<NoArgExport>("TaskBarDestroy");
+    const auto add = Dll().TaskBarAddButton;
+    const auto update = Dll().TaskBarUpdateButtons;
+    const auto destroy = Dll().TaskBarDestroy;
     ASSERT_TRUE(add && update && destroy);
     ASSERT_EQ(add(LoadIconA(nullptr, IDI_APPLICATION), "tip", reinterpret_cast<void*>(Click), TRUE),
               1);

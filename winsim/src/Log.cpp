@@ -1,4 +1,7 @@
+// winsim's call log, its reset, and the text form of the calls it records.
 #include "Internal.h"
+
+#include "Utf8.h"
 
 #include <cstdio>
 
@@ -47,39 +50,12 @@ void ClearCalls() {
     Taskbar().received.clear();
 }
 
-std::string Utf8(const WCHAR* text) {
-    std::string out;
-    for (; *text != 0; ++text) {
-        uint32_t unit = *text;
-        if (unit >= 0xD800 && unit < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000) {
-            unit = 0x10000 + ((unit - 0xD800) << 10) + (text[1] - 0xDC00);
-            ++text;
-        }
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            out += static_cast<char>(0xC0 | (unit >> 6));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else if (unit < 0x10000) {
-            out += static_cast<char>(0xE0 | (unit >> 12));
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (unit >> 18));
-            out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string Quoted(const char* text) {
     return text == nullptr ? "null" : '"' + std::string(text) + '"';
 }
 
 std::string Quoted(const WCHAR* text) {
-    return text == nullptr ? "null" : '"' + Utf8(text) + '"';
+    return text == nullptr ? "null" : '"' + shell::Utf8(text) + '"';
 }
 
 std::string Hex(uint64_t value) {

@@ -1,5 +1,5 @@
-// The shell's taskbar buttons as windows are shown, hidden and destroyed, registered messages,
-// and the thread's queue of posted messages.
+// winsim's shell: the taskbar's buttons as windows are shown, hidden and destroyed.
+// Beside it the registered messages and the thread's queue of posted messages.
 #include "Internal.h"
 
 #include <deque>
@@ -35,9 +35,15 @@ void PostFromShell(HWND window, UINT message, WPARAM wParam) {
     }
 }
 
-bool QualifiesForButton(const Window& window) {
-    return (window.style & WS_CHILD) == 0 && (window.exStyle & WS_EX_TOOLWINDOW) == 0 &&
-           (window.owner == nullptr || (window.exStyle & WS_EX_APPWINDOW) != 0);
+// What the shell reads of a window: its entry in the window list, and whether it is shown now.
+shell::WindowFacts FactsOf(const Window& window, bool shown) {
+    shell::WindowFacts facts;
+    facts.shown = shown;
+    facts.child = (window.style & WS_CHILD) != 0;
+    facts.toolWindow = (window.exStyle & WS_EX_TOOLWINDOW) != 0;
+    facts.owned = window.owner != nullptr;
+    facts.appWindow = (window.exStyle & WS_EX_APPWINDOW) != 0;
+    return facts;
 }
 
 } // namespace
@@ -65,7 +71,7 @@ void VisibilityChanged(HWND handle, bool visible) {
     }
     if (!visible) {
         Buttons.Hidden(handle);
-    } else if (Buttons.Shown(handle, QualifiesForButton(*window))) {
+    } else if (Buttons.Shown(handle, shell::QualifiesForButton(FactsOf(*window, visible)))) {
         PostFromShell(handle, ButtonCreated(), 0);
     }
 }

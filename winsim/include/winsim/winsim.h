@@ -1,12 +1,13 @@
-// winsim's controls for tests: reset the simulated machine, script its answers, read what the
-// library called. Every platform function that the library calls appends one line to the call
-// log, in the form Call() builds, so tests compare call sequences as tables of text.
+// winsim's controls for tests: reset the machine, script its answers, read what was called.
+// Every platform function that the library calls appends one line to the call log, in the form
+// Call() builds, so tests compare call sequences as tables of text.
 #pragma once
 
 #include <windows.h>
 #include <shobjidl.h>
 
 #include "ShellModel.h"
+#include "Utf8.h"
 
 #include <map>
 #include <string>
@@ -26,7 +27,6 @@ void Reset();
 
 // ---- Call log
 
-std::string Utf8(const WCHAR* text);
 std::string Quoted(const char* text);
 std::string Quoted(const WCHAR* text);
 std::string Hex(uint64_t value);

@@ -1,7 +1,7 @@
-// A recording stand-in for the shell's taskbar-list object, registered in-process under the
-// shell's class identifier so that the DLL's CoCreateInstance at load reaches it. It answers as
-// the shell does, through the shared model of the taskbar's buttons (tests/shell), which the
-// harness keeps told of what the windows do (ShellWatch.h).
+// The Wine tests' recording stand-in for the shell's taskbar-list object, in the test process.
+// Registered in-process under the shell's class identifier, so that the DLL's CoCreateInstance at
+// load reaches it. It answers as the shell does, through the shared model of the taskbar's
+// buttons (tests/shell), which the harness keeps told of what the windows do (ShellWatch.h).
 #pragma once
 
 #include "../shell/ShellModel.h"
@@ -56,7 +56,7 @@ struct TaskbarCall {
     std::vector<THUMBBUTTON> buttons;
 };
 
-class TaskbarRecorder final : public ITaskbarList3 {
+class WineTaskbarRecorder final : public ITaskbarList3 {
   public:
     // Forgets the log, the scripted results, the reference counts and the shell's buttons.
     void Reset();
@@ -129,7 +129,7 @@ class TaskbarRecorder final : public ITaskbarList3 {
 
 // The one recorder of the process. Never destroyed: a DLL still loaded at process exit releases
 // it from its unload notification, after the exe's own teardown may have run.
-TaskbarRecorder& Recorder();
+WineTaskbarRecorder& Recorder();
 
 // Puts the recorder's class factory in place of the shell's taskbar list for this apartment.
 class RecorderRegistration {

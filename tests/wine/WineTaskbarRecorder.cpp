@@ -1,4 +1,5 @@
-#include "TaskbarRecorder.h"
+// The Wine tests' recording taskbar-list object, its class factory and its registration.
+#include "WineTaskbarRecorder.h"
 
 #include <utility>
 
@@ -88,12 +89,12 @@ const char* MethodName(TaskbarMethod method) {
     return index < std::size(MethodNames) ? MethodNames[index] : "?";
 }
 
-TaskbarRecorder& Recorder() {
-    static TaskbarRecorder* const recorder = new TaskbarRecorder;
+WineTaskbarRecorder& Recorder() {
+    static WineTaskbarRecorder* const recorder = new WineTaskbarRecorder;
     return *recorder;
 }
 
-void TaskbarRecorder::Reset() {
+void WineTaskbarRecorder::Reset() {
     calls_.clear();
     results_.fill(std::nullopt);
     addRefs_ = 0;
@@ -103,7 +104,7 @@ void TaskbarRecorder::Reset() {
     shell_ = shell::Model();
 }
 
-template <typename Answer> HRESULT TaskbarRecorder::Record(TaskbarCall call, Answer shell) {
+template <typename Answer> HRESULT WineTaskbarRecorder::Record(TaskbarCall call, Answer shell) {
     std::optional<HRESULT> result = results_[static_cast<size_t>(call.method)];
     if (call.method == failing_ && failIn_ > 0 && --failIn_ == 0) {
         result = E_FAIL;
@@ -117,11 +118,11 @@ template <typename Answer> HRESULT TaskbarRecorder::Record(TaskbarCall call, Ans
 }
 
 // The methods the model leaves alone are taken as the shell takes them when nothing fails.
-HRESULT TaskbarRecorder::Record(TaskbarCall call) {
+HRESULT WineTaskbarRecorder::Record(TaskbarCall call) {
     return Record(std::move(call), [] { return S_OK; });
 }
 
-HRESULT TaskbarRecorder::QueryInterface(REFIID iid, void** object) {
+HRESULT WineTaskbarRecorder::QueryInterface(REFIID iid, void** object) {
     if (iid == IID_IUnknown || iid == IID_ITaskbarList || iid == IID_ITaskbarList2 ||
         iid == IID_ITaskbarList3) {
         *object = static_cast<ITaskbarList3*>(this);
@@ -132,94 +133,94 @@ HRESULT TaskbarRecorder::QueryInterface(REFIID iid, void** object) {
     return E_NOINTERFACE;
 }
 
-ULONG TaskbarRecorder::AddRef() {
+ULONG WineTaskbarRecorder::AddRef() {
     ++addRefs_;
     return static_cast<ULONG>(References());
 }
 
-ULONG TaskbarRecorder::Release() {
+ULONG WineTaskbarRecorder::Release() {
     ++releases_;
     return static_cast<ULONG>(References());
 }
 
-HRESULT TaskbarRecorder::HrInit() {
+HRESULT WineTaskbarRecorder::HrInit() {
     return Record(Call(TaskbarMethod::HrInit, nullptr));
 }
 
-HRESULT TaskbarRecorder::AddTab(HWND hwnd) {
+HRESULT WineTaskbarRecorder::AddTab(HWND hwnd) {
     return Record(Call(TaskbarMethod::AddTab, hwnd));
 }
 
-HRESULT TaskbarRecorder::DeleteTab(HWND hwnd) {
+HRESULT WineTaskbarRecorder::DeleteTab(HWND hwnd) {
     return Record(Call(TaskbarMethod::DeleteTab, hwnd));
 }
 
-HRESULT TaskbarRecorder::ActivateTab(HWND hwnd) {
+HRESULT WineTaskbarRecorder::ActivateTab(HWND hwnd) {
     return Record(Call(TaskbarMethod::ActivateTab, hwnd));
 }
 
-HRESULT TaskbarRecorder::SetActiveAlt(HWND hwnd) {
+HRESULT WineTaskbarRecorder::SetActiveAlt(HWND hwnd) {
     return Record(Call(TaskbarMethod::SetActiveAlt, hwnd));
 }
 
-HRESULT TaskbarRecorder::MarkFullscreenWindow(HWND hwnd, BOOL fullscreen) {
+HRESULT WineTaskbarRecorder::MarkFullscreenWindow(HWND hwnd, BOOL fullscreen) {
     return Record(Call(TaskbarMethod::MarkFullscreenWindow, hwnd, fullscreen));
 }
 
-HRESULT TaskbarRecorder::SetProgressValue(HWND hwnd, ULONGLONG completed, ULONGLONG total) {
+HRESULT WineTaskbarRecorder::SetProgressValue(HWND hwnd, ULONGLONG completed, ULONGLONG total) {
     return Record(Call(TaskbarMethod::SetProgressValue, hwnd, completed, total),
                   [&] { return shell_.SetProgressValue(hwnd, completed, total); });
 }
 
-HRESULT TaskbarRecorder::SetProgressState(HWND hwnd, TBPFLAG flags) {
+HRESULT WineTaskbarRecorder::SetProgressState(HWND hwnd, TBPFLAG flags) {
     const auto state = static_cast<DWORD>(flags);
     return Record(Call(TaskbarMethod::SetProgressState, hwnd, state),
                   [&] { return shell_.SetProgressState(hwnd, state); });
 }
 
-HRESULT TaskbarRecorder::RegisterTab(HWND tab, HWND mdi) {
+HRESULT WineTaskbarRecorder::RegisterTab(HWND tab, HWND mdi) {
     return Record(Call(TaskbarMethod::RegisterTab, tab, Bits(mdi)));
 }
 
-HRESULT TaskbarRecorder::UnregisterTab(HWND tab) {
+HRESULT WineTaskbarRecorder::UnregisterTab(HWND tab) {
     return Record(Call(TaskbarMethod::UnregisterTab, tab));
 }
 
-HRESULT TaskbarRecorder::SetTabOrder(HWND tab, HWND insertBefore) {
+HRESULT WineTaskbarRecorder::SetTabOrder(HWND tab, HWND insertBefore) {
     return Record(Call(TaskbarMethod::SetTabOrder, tab, Bits(insertBefore)));
 }
 
-HRESULT TaskbarRecorder::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
+HRESULT WineTaskbarRecorder::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
     return Record(Call(TaskbarMethod::SetTabActive, tab, Bits(mdi), reserved));
 }
 
-HRESULT TaskbarRecorder::ThumbBarAddButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
+HRESULT WineTaskbarRecorder::ThumbBarAddButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
     return Record(ButtonsCall(TaskbarMethod::ThumbBarAddButtons, hwnd, count, buttons),
                   [&] { return shell_.ThumbBarAddButtons(hwnd, count, buttons); });
 }
 
-HRESULT TaskbarRecorder::ThumbBarUpdateButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
+HRESULT WineTaskbarRecorder::ThumbBarUpdateButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
     return Record(ButtonsCall(TaskbarMethod::ThumbBarUpdateButtons, hwnd, count, buttons),
                   [&] { return shell_.ThumbBarUpdateButtons(hwnd, count, buttons); });
 }
 
-HRESULT TaskbarRecorder::ThumbBarSetImageList(HWND hwnd, HIMAGELIST images) {
+HRESULT WineTaskbarRecorder::ThumbBarSetImageList(HWND hwnd, HIMAGELIST images) {
     return Record(Call(TaskbarMethod::ThumbBarSetImageList, hwnd, Bits(images)));
 }
 
-HRESULT TaskbarRecorder::SetOverlayIcon(HWND hwnd, HICON icon, LPCWSTR description) {
+HRESULT WineTaskbarRecorder::SetOverlayIcon(HWND hwnd, HICON icon, LPCWSTR description) {
     TaskbarCall call = Call(TaskbarMethod::SetOverlayIcon, hwnd, Bits(icon));
     call.text = CopyText(description);
     return Record(std::move(call), [&] { return shell_.SetOverlayIcon(hwnd, icon, description); });
 }
 
-HRESULT TaskbarRecorder::SetThumbnailTooltip(HWND hwnd, LPCWSTR tip) {
+HRESULT WineTaskbarRecorder::SetThumbnailTooltip(HWND hwnd, LPCWSTR tip) {
     TaskbarCall call = Call(TaskbarMethod::SetThumbnailTooltip, hwnd);
     call.text = CopyText(tip);
     return Record(std::move(call), [&] { return shell_.SetThumbnailTooltip(hwnd, tip); });
 }
 
-HRESULT TaskbarRecorder::SetThumbnailClip(HWND hwnd, RECT* clip) {
+HRESULT WineTaskbarRecorder::SetThumbnailClip(HWND hwnd, RECT* clip) {
     return Record(Call(TaskbarMethod::SetThumbnailClip, hwnd, Bits(clip)));
 }
 
