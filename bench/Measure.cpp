@@ -1,3 +1,4 @@
+// How the benchmark measures a row: the library's way against its floor, side by side.
 #include "Measure.h"
 
 #include <algorithm>

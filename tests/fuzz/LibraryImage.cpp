@@ -1,3 +1,4 @@
+// The library under the fuzzer, loaded once and put back to its mapped state at each load.
 #include "LibraryImage.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// Copies of the test exe run as child processes, for paths that end the process.
 #include "ChildProcess.h"
 
 #include <cstdio>

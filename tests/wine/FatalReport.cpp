@@ -1,3 +1,4 @@
+// The DLL's fatal report as a child process shows it.
 #include "FatalReport.h"
 
 #include <gtest/gtest.h>

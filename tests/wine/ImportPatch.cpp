@@ -1,3 +1,4 @@
+// Redirects one function that a loaded module imports by name.
 #include "ImportPatch.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Real windows for the preview modes, shared by the Wine tests and the benchmark.
 #include "PreviewWindows.h"
 
 namespace {
