@@ -183,6 +183,17 @@ const Case Rows[] = {
         .With(WizardHidden())
         .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 40/100"),
                   Shows(Wnd::Other, "button")}),
+    // Calls made after an Explorer restart, before the loop has run: against a shell that makes
+    // its buttons late they fall into the gap without buttons and wait for the new one.
+    Case("CallsInARestartsGapWaitForTheNewButton",
+         {Value(Wnd::Wizard, 10), Held(Restart()), Held(Value(Wnd::Wizard, 40)),
+          Tooltip(Wnd::Wizard, "gap")},
+         {ProgressValue(Wnd::Wizard, 10), ProgressValue(Wnd::Wizard, 40),
+          ThumbnailTooltip(Wnd::Wizard, "gap"), RenewedTaskbarList(),
+          ProgressValue(Wnd::Wizard, 40), ThumbnailTooltip(Wnd::Wizard, "gap")})
+        .Showing({Shows(Wnd::Host, "button"),
+                  Shows(Wnd::Wizard, "button, progress normal 40/100, tip \"gap\""),
+                  Shows(Wnd::Other, "button")}),
     // A window that looks as if it had its button may not have it: the shell's refusal is no
     // failure, and the call waits for the button.
     Case("RefusedForAWindowThatLooksAsIfItHadItsButton",
@@ -195,7 +206,7 @@ const Case Rows[] = {
          {State(Wnd::Wizard, 0), State(Wnd::Other, 2), Value(Wnd::Wizard, 40), Restart()},
          {ProgressState(Wnd::Wizard, 0), ProgressValue(Wnd::Other, 0), ProgressState(Wnd::Other, 2),
           ProgressValue(Wnd::Wizard, 40), RenewedTaskbarList(), ProgressValue(Wnd::Wizard, 40),
-          ProgressState(Wnd::Wizard, 2), RenewedTaskbarList(), ProgressValue(Wnd::Other, 0),
+          ProgressState(Wnd::Wizard, 2), ProgressValue(Wnd::Other, 0),
           ProgressState(Wnd::Other, 2)})
         .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 40/100"),
                   Shows(Wnd::Other, "button, progress normal 0/100")}),

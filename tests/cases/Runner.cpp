@@ -340,12 +340,16 @@ void RunCase(World& world, const Case& row) {
         EXPECT_TRUE(SameLines(row.events, EventLog)) << "events";
     }
     if (!row.shows.empty()) {
-        std::vector<std::string> shown;
-        for (const Wnd wnd : {Wnd::Host, Wnd::Wizard, Wnd::Other}) {
-            shown.push_back(std::string(Name(wnd)) + ": " + world.Shows(wnd));
-        }
-        EXPECT_TRUE(SameLines(row.shows, shown)) << "what the taskbar buttons show";
+        EXPECT_TRUE(SameLines(row.shows, ShownButtons(world))) << "what the taskbar buttons show";
     }
+}
+
+std::vector<std::string> ShownButtons(const World& world) {
+    std::vector<std::string> shown;
+    for (const Wnd wnd : {Wnd::Host, Wnd::Wizard, Wnd::Other}) {
+        shown.push_back(std::string(Name(wnd)) + ": " + world.Shows(wnd));
+    }
+    return shown;
 }
 
 const std::vector<std::string>& Events() {

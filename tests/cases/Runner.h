@@ -65,6 +65,8 @@ void RunSteps(World& world, std::span<const Step> steps);
 // Runs the case and compares the taskbar-list calls, the events and what the buttons show with
 // its rows.
 void RunCase(World& world, const Case& row);
+// What the Host, Wizard and Other windows' buttons show now, in the form of Case::shows.
+std::vector<std::string> ShownButtons(const World& world);
 // What reached the own procedures and the click procedures since the last RunCase or RunSteps.
 const std::vector<std::string>& Events();
 

@@ -65,6 +65,12 @@ bool Model::Shown(HWND window, bool qualifies) {
     if (!qualifies || Find(window) != nullptr) {
         return false;
     }
+    if (slow) {
+        if (std::find(promised_.begin(), promised_.end(), window) == promised_.end()) {
+            promised_.push_back(window);
+        }
+        return false;
+    }
     buttons_.push_back(Fresh(window));
     return true;
 }
@@ -77,6 +83,7 @@ void Model::Existing(HWND window) {
 
 void Model::Hidden(HWND window) {
     std::erase_if(buttons_, [&](const Button& button) { return button.window == window; });
+    std::erase(promised_, window);
 }
 
 void Model::Destroyed(HWND window) {
@@ -89,6 +96,11 @@ std::vector<HWND> Model::Restart() {
     for (Button& button : buttons_) {
         button = Fresh(button.window);
         windows.push_back(button.window);
+    }
+    if (slow) {
+        buttons_.clear();
+        promised_.insert(promised_.end(), windows.begin(), windows.end());
+        return {};
     }
     return windows;
 }

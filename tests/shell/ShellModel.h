@@ -22,6 +22,13 @@
 // - SetProgressValue shows the bar in the normal state unless the state is error or paused
 //   ("a call to SetProgressValue assumes the TBPF_NORMAL state even if it is not explicitly set").
 // - An Explorer restart makes every button anew, empty, and posts the message to each window.
+//   The new taskbar first broadcasts the registered message "TaskbarCreated" to the top-level
+//   windows; the layer posts it.
+// - Explorer makes buttons on its own thread, some time after the window shows: calls made right
+//   after a window appears find no button (SDL's taskbar progress, libsdl-org/SDL PR 12629,
+//   reports "Missing taskbar button"), and a restart leaves a gap in which no window has one,
+//   then makes the buttons one by one. The slow model does so: a button shown is only promised,
+//   and made when the layer lets time pass (MakeNextButton, after its message loop ran).
 // - In an elevated process the message, like the toolbar's click notifications, reaches a window
 //   only if its message filter lets it through (ChangeWindowMessageFilterEx for the window, or
 //   ChangeWindowMessageFilter for the process).
@@ -81,6 +88,9 @@ class Model {
   public:
     NoButton noButton = NoButton::Drop;
     bool elevated = false;
+    // Buttons made some time after the show, and after a restart's gap, as Explorer makes them;
+    // otherwise at once.
+    bool slow = false;
 
     // ---- What the windows do, as the layer sees it
 
@@ -90,8 +100,14 @@ class Model {
     bool Shown(HWND window, bool qualifies);
     void Hidden(HWND window);
     void Destroyed(HWND window);
-    // An Explorer restart: every button made anew and empty. The windows it posts the message to.
+    // An Explorer restart: every button made anew and empty. The windows it posts
+    // "TaskbarButtonCreated" to now: every window with a button, or in the slow model none, their
+    // buttons gone until MakeNextButton.
     std::vector<HWND> Restart();
+    // The slow model's next promised button, made now if its window still `qualifies` (a
+    // predicate over the window): the window to post "TaskbarButtonCreated" to, or null when no
+    // button is promised.
+    template <typename Qualifies> HWND MakeNextButton(Qualifies qualifies);
     // A window that has its button already when the layer starts to watch it: its message came
     // before anything the test runs.
     void Existing(HWND window);
@@ -123,6 +139,7 @@ class Model {
     HRESULT Missing() const;
 
     std::vector<Button> buttons_;
+    std::vector<HWND> promised_;
     std::vector<std::pair<HWND, UINT>> windowFilter_;
     std::vector<UINT> processFilter_;
     int blockedPosts_ = 0;
@@ -170,6 +187,20 @@ template <typename IconName> std::string Describe(const Button& button, IconName
         out += "]";
     }
     return out;
+}
+
+template <typename Qualifies> HWND Model::MakeNextButton(Qualifies qualifies) {
+    while (!promised_.empty()) {
+        const HWND window = promised_.front();
+        promised_.erase(promised_.begin());
+        if (qualifies(window) && Find(window) == nullptr) {
+            Button button;
+            button.window = window;
+            buttons_.push_back(button);
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace shell

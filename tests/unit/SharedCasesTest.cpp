@@ -19,8 +19,9 @@ const cases::Shape& ShapeOf(const cases::Setup& setup, Wnd wnd) {
 
 class WinsimWorld : public cases::World {
   public:
-    WinsimWorld(const cases::Setup& setup, shell::NoButton mode) {
+    WinsimWorld(const cases::Setup& setup, shell::NoButton mode, bool slow) {
         winsim::Shell().noButton = mode;
+        winsim::Shell().slow = slow;
         winsim::Shell().elevated = setup.elevated;
         Add(Wnd::Host, u"TApplication", setup.host);
         Add(Wnd::Wizard, u"TWizardForm", setup.wizard);
@@ -97,8 +98,8 @@ class WinsimWorld : public cases::World {
 template <typename Param>
 class WinsimSharedCase : public WinsimTest, public testing::WithParamInterface<Param> {
   protected:
-    void Start(const cases::Setup& setup, shell::NoButton mode) {
-        world_.emplace(setup, mode);
+    void Start(const cases::Setup& setup, shell::NoButton mode, bool slow = false) {
+        world_.emplace(setup, mode, slow);
         LoadLibrary();
         Bind();
         world_->reload = [this] {
@@ -110,6 +111,22 @@ class WinsimSharedCase : public WinsimTest, public testing::WithParamInterface<P
 
     void Bind() { world_->exports = library.Exports(); }
 
+    // The row again, against a shell that makes its buttons some time after the show and after a
+    // restart's gap, as Explorer does: every button must end up showing what it showed against
+    // the prompt shell. `script` scripts the platform's answers, as for the first run.
+    void AgainInTheSlowShell(
+        const cases::Case& row, shell::NoButton mode, const std::function<void()>& script = [] {}) {
+        const std::vector<std::string> prompt = cases::ShownButtons(*world_);
+        world_.reset();
+        library.Unload();
+        winsim::Reset();
+        Start(row.setup, mode, true);
+        script();
+        cases::RunSteps(*world_, row.steps);
+        EXPECT_TRUE(cases::SameLines(prompt, cases::ShownButtons(*world_)))
+            << "what the buttons show in the slow shell";
+    }
+
     std::optional<WinsimWorld> world_;
 };
 
@@ -120,24 +137,30 @@ using FatalCase = WinsimSharedCase<cases::FatalCase>;
 
 TEST_P(StatusCase, Runs) {
     const auto& [row, result, mode] = GetParam();
+    const auto script = [result = result] {
+        for (const char* operation :
+             {"SetProgressValue", "SetProgressState", "SetThumbnailTooltip", "SetOverlayIcon"}) {
+            winsim::Taskbar().results[operation] = result;
+        }
+    };
     Start(row.setup, mode);
-    for (const char* operation :
-         {"SetProgressValue", "SetProgressState", "SetThumbnailTooltip", "SetOverlayIcon"}) {
-        winsim::Taskbar().results[operation] = result;
-    }
+    script();
     cases::RunCase(*world_, row);
+    AgainInTheSlowShell(row, mode, script);
 }
 
 TEST_P(ToolbarCase, Runs) {
     const auto& [row, mode] = GetParam();
     Start(row.setup, mode);
     cases::RunCase(*world_, row);
+    AgainInTheSlowShell(row, mode);
 }
 
 TEST_P(ButtonLifeCase, Runs) {
     const auto& [row, mode] = GetParam();
     Start(row.setup, mode);
     cases::RunCase(*world_, row);
+    AgainInTheSlowShell(row, mode);
 }
 
 // The report names the place of the failed call: the return address of the check that follows

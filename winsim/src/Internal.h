@@ -19,6 +19,8 @@ void ResetSubclasses();
 void RegisterComctl32();
 // The window manager's notice of a window shown or hidden: to the window, then to the shell.
 void VisibilityChanged(HWND window, bool visible);
+// The windows of this process that are not children, as a broadcast reaches them.
+std::vector<HWND> TopLevelWindows();
 // A destroyed window leaves the shell and the queue, its timers and its place.
 void ForgetWindow(HWND window);
 void ForgetTimers(HWND window);

@@ -26,6 +26,10 @@ UINT ButtonCreated() {
     return RegisterWindowMessageW(u"TaskbarButtonCreated");
 }
 
+UINT TaskbarCreated() {
+    return RegisterWindowMessageW(u"TaskbarCreated");
+}
+
 // The shell's own posts pass an elevated process's filter only where it lets them in.
 void PostFromShell(HWND window, UINT message, WPARAM wParam) {
     if (Buttons.Reaches(window, message)) {
@@ -44,6 +48,14 @@ shell::WindowFacts FactsOf(const Window& window, bool shown) {
     facts.owned = window.owner != nullptr;
     facts.appWindow = (window.exStyle & WS_EX_APPWINDOW) != 0;
     return facts;
+}
+
+// Whether the shell makes the window's promised button now.
+bool QualifiesNow(HWND handle) {
+    const Window* window = FindWindow(handle);
+    const Placement* placement = PlacementOf(handle);
+    return window != nullptr && placement != nullptr &&
+           shell::QualifiesForButton(FactsOf(*window, placement->visible));
 }
 
 } // namespace
@@ -76,8 +88,14 @@ void VisibilityChanged(HWND handle, bool visible) {
     }
 }
 
+// The new taskbar tells every top-level window first, then makes the buttons: at once, or in
+// the slow shell once the message loop has run.
 void RestartShell() {
-    for (const HWND window : Buttons.Restart()) {
+    const std::vector<HWND> remade = Buttons.Restart();
+    for (const HWND window : TopLevelWindows()) {
+        PostFromShell(window, TaskbarCreated(), 0);
+    }
+    for (const HWND window : remade) {
         PostFromShell(window, ButtonCreated(), 0);
     }
 }
@@ -86,11 +104,20 @@ void ShellClick(HWND window, UINT id) {
     PostFromShell(window, WM_COMMAND, (THBN_CLICKED << 16) | id);
 }
 
+// The slow shell makes what it promised once the queue is empty, one button at a time, each
+// announced before the next is made.
 void DispatchPosted() {
-    while (!Queue.empty()) {
-        const Posted posted = Queue.front();
-        Queue.pop_front();
-        SendMessageW(posted.window, posted.message, posted.wParam, posted.lParam);
+    for (;;) {
+        while (!Queue.empty()) {
+            const Posted posted = Queue.front();
+            Queue.pop_front();
+            SendMessageW(posted.window, posted.message, posted.wParam, posted.lParam);
+        }
+        const HWND made = Buttons.MakeNextButton(QualifiesNow);
+        if (made == nullptr) {
+            return;
+        }
+        PostFromShell(made, ButtonCreated(), 0);
     }
 }
 

@@ -38,6 +38,16 @@ void DestroyTestWindow(HWND handle) {
     ForgetPlacement(handle);
 }
 
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    for (const Window& window : WindowList) {
+        if (window.processId == CurrentProcessId && (window.style & WS_CHILD) == 0) {
+            windows.push_back(window.handle);
+        }
+    }
+    return windows;
+}
+
 Window* FindWindow(HWND handle) {
     for (Window& window : WindowList) {
         if (window.handle == handle) {
