@@ -27,11 +27,12 @@ DWORD ExStyleOf(const cases::Shape& shape) {
 // DLL is loaded, and watched by a ShellWatch of the caller's.
 class WineWorld : public cases::World {
   public:
-    WineWorld(const cases::Setup& setup, shell::NoButton mode)
+    WineWorld(const cases::Setup& setup, shell::NoButton mode, bool slow)
         : host_(L"TApplication", ExStyleOf(setup.host)),
           wizard_(L"TWizardForm", ExStyleOf(setup.wizard), OwnerFor(setup.wizard)),
           other_(L"KelviraOtherWindow", ExStyleOf(setup.other), OwnerFor(setup.other)) {
         Recorder().Shell().noButton = mode;
+        Recorder().Shell().slow = slow;
         Recorder().Shell().elevated = setup.elevated;
         windows_[static_cast<int>(Wnd::Host)] = host_.Handle();
         windows_[static_cast<int>(Wnd::Wizard)] = wizard_.Handle();
@@ -132,8 +133,8 @@ class WineSharedCase : public WineTest {
         deliverBeforeLoad_ = false;
     }
 
-    void Start(const cases::Setup& setup, shell::NoButton mode) {
-        world_ = std::make_unique<WineWorld>(setup, mode);
+    void Start(const cases::Setup& setup, shell::NoButton mode, bool slow = false) {
+        world_ = std::make_unique<WineWorld>(setup, mode, slow);
         ASSERT_TRUE(world_->Made()) << "CreateWindowExW failed";
         ASSERT_NO_FATAL_FAILURE(Load());
         world_->Bind(Library());
@@ -141,6 +142,23 @@ class WineSharedCase : public WineTest {
             ASSERT_NO_FATAL_FAILURE(Reload());
             world_->Bind(Library());
         };
+    }
+
+    // The row again, against a shell that makes its buttons some time after the show and after a
+    // restart's gap, as Explorer does: every button must end up showing what it showed against
+    // the prompt shell. `script` scripts the recorder's answers, as for the first run.
+    void AgainInTheSlowShell(
+        const cases::Case& row, shell::NoButton mode, const std::function<void()>& script = [] {}) {
+        const std::vector<std::string> prompt = cases::ShownButtons(*world_);
+        world_.reset();
+        Unload();
+        DeliverPosted();
+        Recorder().Reset();
+        ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode, true));
+        script();
+        cases::RunSteps(*world_, row.steps);
+        EXPECT_TRUE(cases::SameLines(prompt, cases::ShownButtons(*world_)))
+            << "what the buttons show in the slow shell";
     }
 
     void TearDown() override {
@@ -165,25 +183,31 @@ class ButtonLifeCase
 
 TEST_P(StatusCase, Runs) {
     const auto& [row, result, mode] = GetParam();
+    const auto script = [result = result] {
+        for (const TaskbarMethod method :
+             {TaskbarMethod::SetProgressValue, TaskbarMethod::SetProgressState,
+              TaskbarMethod::SetThumbnailTooltip, TaskbarMethod::SetOverlayIcon}) {
+            Recorder().SetResult(method, result);
+        }
+    };
     ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
-    for (const TaskbarMethod method :
-         {TaskbarMethod::SetProgressValue, TaskbarMethod::SetProgressState,
-          TaskbarMethod::SetThumbnailTooltip, TaskbarMethod::SetOverlayIcon}) {
-        Recorder().SetResult(method, result);
-    }
+    script();
     cases::RunCase(*world_, row);
+    AgainInTheSlowShell(row, mode, script);
 }
 
 TEST_P(ToolbarCase, Runs) {
     const auto& [row, mode] = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
     cases::RunCase(*world_, row);
+    AgainInTheSlowShell(row, mode);
 }
 
 TEST_P(ButtonLifeCase, Runs) {
     const auto& [row, mode] = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
     cases::RunCase(*world_, row);
+    AgainInTheSlowShell(row, mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, StatusCase, cases::StatusRowsAndResults(),
@@ -222,7 +246,7 @@ int RunFatalRow(const std::string& name) {
     RecorderRegistration registration;
     const ShellWatch watch;
     // Every window with its button, so that each call the row makes reaches the shell.
-    WineWorld world(cases::AllShown(), shell::NoButton::Refuse);
+    WineWorld world(cases::AllShown(), shell::NoButton::Refuse, false);
     KelviraLibrary library;
     if (FAILED(registration.Result()) || !watch.Installed() || !world.Made() || !library.Load()) {
         return 1;

@@ -14,13 +14,23 @@ shell::Model& Shell() {
 
 // Posted, as the shell posts it from its own process; an elevated process's filter may keep it
 // out, which PostMessageW would then fail silently.
-void PostButtonCreated(HWND window) {
-    const UINT message = TaskbarButtonCreatedMessage();
+void PostFromShell(HWND window, UINT message) {
     if (Shell().Reaches(window, message)) {
         PostMessageW(window, message, 0, 0);
     } else {
         Shell().CountBlockedPost();
     }
+}
+
+void PostButtonCreated(HWND window) {
+    PostFromShell(window, TaskbarButtonCreatedMessage());
+}
+
+// The new taskbar's broadcast reaches every top-level window; these are the thread's.
+BOOL CALLBACK PostTaskbarCreated(HWND window, LPARAM) {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    PostFromShell(window, message);
+    return TRUE;
 }
 
 // Sees each message a window procedure of this thread was sent, after the procedure: the shell
@@ -80,8 +90,12 @@ UINT TaskbarButtonCreatedMessage() {
     return message;
 }
 
+// The new taskbar tells every top-level window first, then makes the buttons: at once, or in
+// the slow shell once the message loop has run.
 void RestartShell() {
-    for (const HWND window : Shell().Restart()) {
+    const std::vector<HWND> remade = Shell().Restart();
+    EnumThreadWindows(GetCurrentThreadId(), PostTaskbarCreated, 0);
+    for (const HWND window : remade) {
         PostButtonCreated(window);
     }
 }
@@ -92,11 +106,21 @@ void ClickToolbarButton(HWND window, UINT id) {
     }
 }
 
+// The slow shell makes what it promised once the queue is empty, one button at a time, each
+// announced before the next is made.
 void DeliverPosted() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-           PeekMessageW(&message, nullptr, WM_TIMER + 1, ~0u, PM_REMOVE)) {
-        DispatchMessageW(&message);
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+               PeekMessageW(&message, nullptr, WM_TIMER + 1, ~0u, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        const HWND made =
+            Shell().MakeNextButton([](HWND window) { return shell::QualifiesForButton(window); });
+        if (made == nullptr) {
+            return;
+        }
+        PostButtonCreated(made);
     }
 }
 

@@ -25,7 +25,9 @@ class ShellWatch {
 // "TaskbarButtonCreated", as the shell registers it.
 UINT TaskbarButtonCreatedMessage();
 
-// An Explorer restart: every button made anew, and the message posted to each window again.
+// An Explorer restart: "TaskbarCreated" posted to the thread's top-level windows, every button
+// made anew, and "TaskbarButtonCreated" posted to each window again (in the slow shell once
+// the loop has run).
 void RestartShell();
 // A click on the toolbar button `id` of the window's taskbar button, posted as the shell posts
 // it; nothing when the button shows no such toolbar button to click or the window's filter keeps
