@@ -60,13 +60,13 @@ recorder_template="$E2E_WORK/recorder-wineprefix"
 plain_prefix=$plain_template
 recorder_prefix=$recorder_template
 unset KELVIRA_TASKBAR_FAIL KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_CLICKS KELVIRA_TASKBAR_NOBUTTON \
-  KELVIRA_TASKBAR_RESTART KELVIRA_TASKBAR_ELEVATED
+  KELVIRA_TASKBAR_RESTART KELVIRA_TASKBAR_ELEVATED KELVIRA_TASKBAR_SLOW
 # The button ids the recorder clicks in the demo, for expected/toolbar-*.txt: say hello, lock,
 # unlock, say hello.
 demo_clicks="0 1 2 0"
 # What install_recorded has the recorder do besides recording: click ($clicks), restart the
 # shell after a call ($restart), answer calls without a button (drop or refuse), run elevated.
-clicks= restart= nobutton=drop elevated=
+clicks= restart= nobutton=drop elevated= slow=
 
 shown=
 fail() {
@@ -155,6 +155,8 @@ options() {
     drop) ;;
     refuse) nobutton=refuse ;;
     elevated) elevated=1 ;;
+    # A shell that takes its time and refuses calls for a window without a button.
+    slow) nobutton=refuse slow=1 ;;
     *) fail "unknown option $1" ;;
   esac
 }
@@ -275,6 +277,7 @@ install_recorded() {
     if [ -n "$clicks" ]; then export KELVIRA_TASKBAR_CLICKS="$clicks"; fi
     if [ -n "$restart" ]; then export KELVIRA_TASKBAR_RESTART="$restart"; fi
     if [ -n "$elevated" ]; then export KELVIRA_TASKBAR_ELEVATED=1; fi
+    if [ -n "$slow" ]; then export KELVIRA_TASKBAR_SLOW=1; fi
     inno_install "$1" "$work/$2.log" "$work/$2-app"
   ) >"$work/$2.out" 2>&1 || rc=$?
   touch "$work/$2.txt"
@@ -377,9 +380,24 @@ expect_in_order() {
 
 # A run that went through without a report, and without a call of Kelvira.dll's for a window
 # that had no button (refused with E_NOTIMPL where the shell refuses them).
+# A shell that takes its time refuses calls made before it made the button, by design: there only
+# the report counts.
 expect_no_failure() { # RECORD
-  failed=$(grep -E '^Kelvira\.dll .* = 0x80004001$|^MessageBox ' "$1" || true)
+  if [ -n "$slow" ]; then
+    failed=$(grep -E '^MessageBox ' "$1" || true)
+  else
+    failed=$(grep -E '^Kelvira\.dll .* = 0x80004001$|^MessageBox ' "$1" || true)
+  fi
   [ -z "$failed" ] || fail "a call for a window without a button, or a report: $failed"
+}
+
+# In the slow shell: the owner's button, the last time the shell recorded it, shows what it
+# showed at the end against the prompt shell (the buttons' life itself depends on when the
+# shell's ticks came).
+expect_slow_end() { # RECORD EXPECTED-LIFE
+  want=$(grep "^- Shows $owner: " "$2" | tail -n 1)
+  got=$(grep "^- Shows $owner: " "$1" | tail -n 1)
+  [ "$got" = "$want" ] || fail "in the slow shell the button ends showing: $got; the prompt shell: $want"
 }
 
 # Kelvira.dll's calls went to the window that owns the taskbar button, and to no other.
@@ -470,8 +488,12 @@ case_demo() {
     fail "the last progress value sent was not 100 of 100"
 
   # What the buttons showed, from the shell's side.
-  button_life "$work/recorded.txt" >"$work/life.txt"
-  expect_same "$(life_expected demo "${3:-}")" "$work/life.txt" "the buttons' life"
+  if [ -n "$slow" ]; then
+    expect_slow_end "$work/recorded.txt" "$(life_expected demo)"
+  else
+    button_life "$work/recorded.txt" >"$work/life.txt"
+    expect_same "$(life_expected demo "${3:-}")" "$work/life.txt" "the buttons' life"
+  fi
   expect_released "$work/recorded.txt"
   ok "Inno Setup $version: the demo's button ($owner) showed what the script set up (${3:-drop})"
 }
@@ -483,7 +505,12 @@ case_restart() {
   version=$1 owner=$2 restart=$3
   options "${4:-}"
   fresh_work "restart-$(echo "$restart" | tr '!#' '--')-$(option_name "${4:-}")-$version"
-  compile "$here/installers/ShellRestart.iss" ShellRestart
+  # The slow shell makes a button every 50 ms: the pump waits for every button to come back.
+  if [ -n "$slow" ]; then
+    compile "$here/installers/ShellRestart.iss" ShellRestart /DKelviraPumpTicks=40
+  else
+    compile "$here/installers/ShellRestart.iss" ShellRestart
+  fi
   clicks=$demo_clicks
   install_recorded "$work/ShellRestart.exe" recorded
   shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
@@ -509,10 +536,12 @@ case_restart() {
   # The rest of the buttons' life as in every run. What the buttons showed when the shell
   # restarted depends on where in the host's loop the restart came; the host's own progress calls
   # may have come before it or after.
-  button_life "$work/recorded.txt" |
-    awk 'lost && /^- Shows / { print substr($0, 1, index($0, ": ")) " (as at the restart)"; next }
-      { lost = $0 == "- Restart"; print }' >"$work/life.txt"
-  expect_same "$(life_expected restart "${4:-}")" "$work/life.txt" "the buttons' life"
+  if [ -z "$slow" ]; then
+    button_life "$work/recorded.txt" |
+      awk 'lost && /^- Shows / { print substr($0, 1, index($0, ": ")) " (as at the restart)"; next }
+        { lost = $0 == "- Restart"; print }' >"$work/life.txt"
+    expect_same "$(life_expected restart "${4:-}")" "$work/life.txt" "the buttons' life"
+  fi
   # The clicks, once on the first toolbar and once on the one made after the restart.
   toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
   shown="$work/toolbar.txt"

@@ -48,6 +48,11 @@
 // then ("- Shows" lines), every button made anew and empty, and the message posted to each window
 // again.
 //
+// KELVIRA_TASKBAR_SLOW=1: the shell takes its time, as Explorer does on its own thread: a window
+// shown (also one visible when this module first watches) gets its button only at the next of
+// the shell's ticks, a thread timer served by the host's message loop every ButtonDelayMs, one
+// button a tick; a restart removes every button, and they come back the same way.
+//
 // KELVIRA_TASKBAR_CLICKS="<id> <id> ..." plays the user: after each successful
 // ThumbBarAddButtons it posts one click notification per id to the toolbar's window, as the shell
 // does when a button is clicked, so they arrive through the host's message loop once the call has
@@ -423,8 +428,13 @@ LRESULT CALLBACK WatchWindow(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 // Sees each posted message as the host's loop takes it from the queue.
+void MakeDueButton();
+
 LRESULT CALLBACK WatchQueue(int code, WPARAM removal, LPARAM lParam) {
     auto& message = *reinterpret_cast<MSG*>(lParam);
+    if (code == HC_ACTION && removal == PM_REMOVE) {
+        MakeDueButton();
+    }
     if (code == HC_ACTION && removal == PM_REMOVE && message.message == ShowsMessage()) {
         Record("- Delivered TaskbarButtonCreated to " + Window(message.hwnd));
         RecordButton(message.hwnd);
@@ -439,19 +449,73 @@ BOOL CALLBACK FindExistingButton(HWND window, LPARAM) {
     GetWindowThreadProcessId(window, &processId);
     if (processId == GetCurrentProcessId() && IsWindowVisible(window) &&
         shell::QualifiesForButton(window)) {
-        Shell().Existing(window);
-        GotButton(window);
+        // The slow shell may not have made it yet.
+        if (Shell().slow) {
+            Shell().Shown(window, true);
+        } else {
+            Shell().Existing(window);
+            GotButton(window);
+        }
     }
     return TRUE;
 }
 
-// An Explorer restart, when the host's message loop gets round to the timer.
+// The slow shell's pace: long enough for a host's calls to fall between a show and its button
+// (its installing page sends some hundreds of progress values a second), short enough for every
+// button to come back before an installer of a second ends.
+constexpr UINT ButtonDelayMs = 50;
+
+// When the slow shell last made a button or restarted.
+DWORD LastShellTick = 0;
+
+// The slow shell makes one promised button once ButtonDelayMs have passed since it last made one
+// or restarted. Asked at each message the host's loop takes and on a timer of its own: WM_TIMER
+// comes only when the queue is empty, which an installing page seldom lets it be.
+void MakeDueButton() {
+    if (!Shell().slow || GetTickCount() - LastShellTick < ButtonDelayMs) {
+        return;
+    }
+    LastShellTick = GetTickCount();
+    const HWND made =
+        Shell().MakeNextButton([](HWND window) { return shell::QualifiesForButton(window); });
+    if (made != nullptr) {
+        GotButton(made);
+        PostButtonCreated(made);
+    }
+}
+
+void CALLBACK MakeButtonTick(HWND, UINT, UINT_PTR, DWORD) {
+    MakeDueButton();
+}
+
+// The new taskbar's broadcast, to the top-level windows of the host's process.
+BOOL CALLBACK PostTaskbarCreated(HWND window, LPARAM) {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId != GetCurrentProcessId()) {
+        return TRUE;
+    }
+    // Every window of the host gets it; what the filters of the windows no library follows keep
+    // out is no news, and goes unrecorded.
+    if (Shell().Reaches(window, message)) {
+        PostMessageW(window, message, 0, 0);
+    }
+    return TRUE;
+}
+
+// An Explorer restart, when the host's message loop gets round to the timer: "TaskbarCreated" to
+// every top-level window, then the buttons made anew, at once or, in the slow shell, tick by
+// tick after a gap without any.
 void CALLBACK RestartShell(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     Record("- Restart");
+    LastShellTick = GetTickCount();
     // What the old taskbar showed, lost now.
     RecordButtons();
-    for (const HWND window : Shell().Restart()) {
+    const std::vector<HWND> remade = Shell().Restart();
+    EnumWindows(PostTaskbarCreated, 0);
+    for (const HWND window : remade) {
         PostButtonCreated(window);
     }
 }
@@ -480,6 +544,10 @@ void StartShell() {
                ", calls without a button dropped");
     }
     Shell().elevated = Environment(L"KELVIRA_TASKBAR_ELEVATED") == L"1";
+    Shell().slow = Environment(L"KELVIRA_TASKBAR_SLOW") == L"1";
+    if (Shell().slow) {
+        SetTimer(nullptr, 0, ButtonDelayMs, MakeButtonTick);
+    }
     EnumWindows(FindExistingButton, 0);
     SetWindowsHookExW(WH_CALLWNDPROCRET, WatchWindow, nullptr, GetCurrentThreadId());
     SetWindowsHookExW(WH_GETMESSAGE, WatchQueue, nullptr, GetCurrentThreadId());
