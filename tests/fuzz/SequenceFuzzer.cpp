@@ -138,6 +138,9 @@ std::vector<Delivery> Deliveries;
 Slot Slots[MaxSlots + 1];
 LibraryModel Model;
 Machine Setup;
+// The shell of this run makes its buttons late; what the buttons showed at its end.
+bool SlowShell = false;
+std::map<HWND, std::string> ButtonsShown;
 std::vector<std::string> Trace;
 // KELVIRA_FUZZ_TRACE in the environment: each step is shown as it is about to run, so that what a
 // sanitizer reports comes after the steps that led there.
@@ -301,11 +304,14 @@ void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The slow shell makes the buttons it promised once the queue is empty, one at a time.
 void DeliverPosted() {
     winsim::PostedMessage posted;
-    while (winsim::TakePosted(posted)) {
-        Deliver(posted.window, posted.message, posted.wParam, posted.lParam);
-    }
+    do {
+        while (winsim::TakePosted(posted)) {
+            Deliver(posted.window, posted.message, posted.wParam, posted.lParam);
+        }
+    } while (winsim::MakePromisedButton());
 }
 
 // As DestroyWindow: its WM_NCDESTROY reaches the window's own procedure exactly once.
@@ -672,6 +678,7 @@ void MakeMachine(Input& in) {
     winsim::Shell().noButton =
         (flags & 0x20) != 0 ? shell::NoButton::Refuse : shell::NoButton::Drop;
     winsim::Shell().elevated = (flags & 0x40) != 0;
+    winsim::Shell().slow = SlowShell;
     if ((flags & 0x80) != 0) {
         const uint16_t failing = in.Half();
         for (size_t i = 0; i < std::size(FailingFunctions); ++i) {
@@ -1010,6 +1017,24 @@ void RunStep(Op op, Input& in) {
     }
 }
 
+// What the buttons of the machine's windows show, for the windows that have one and that the
+// library can follow: another process's window gets every call at once, and one that finds no
+// button yet is lost.
+std::map<HWND, std::string> ShownButtons() {
+    std::map<HWND, std::string> shown;
+    for (const TestWindow& window : Windows) {
+        const winsim::Window* entry = winsim::FindWindow(window.handle);
+        if (entry == nullptr || entry->processId != winsim::CurrentProcessId) {
+            continue;
+        }
+        if (const shell::Button* button = winsim::Shell().ButtonOf(window.handle)) {
+            shown[window.handle] = shell::Describe(
+                *button, [](HICON icon) { return Hex(reinterpret_cast<uintptr_t>(icon)); });
+        }
+    }
+    return shown;
+}
+
 void RunInput(Input& in) {
     MakeMachine(in);
     Load();
@@ -1021,6 +1046,8 @@ void RunInput(Input& in) {
         RunStep(op, in);
         CheckMachine(std::string("after step ") + std::to_string(step) + " (" + Trace.back() + ")");
     }
+    DeliverPosted();
+    ButtonsShown = ShownButtons();
     // An input that has run out ends with the teardown.
     if (const bool teardown = in.Chance(4); Model.loaded) {
         Unload(teardown);
@@ -1039,18 +1066,52 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+// One run of the input against a shell that makes its buttons at once or, slow, as Explorer
+// does, late; false when the process ended.
+bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
     winsim::Reset();
     Windows.clear();
     Deliveries.clear();
     Trace.clear();
     Depth = 0;
     Setup = {};
+    ButtonsShown.clear();
+    SlowShell = slow;
     Input in(data, size);
     try {
         RunInput(in);
     } catch (const ProcessEnded& end) {
         CheckProcessEnd(end);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Each input runs against the prompt shell and, with KELVIRA_FUZZ_SLOW_SHELL=1 in the
+// environment, again against the slow one, refusing or dropping as the input says. Once the loop
+// has run, every window that has its button in both must show the same on it: what a button
+// shows may not depend on when the shell made it. Not yet part of the bounded run: it still
+// finds a toolbar moved to another window before the first window's button was made, which the
+// shell would have kept on that button.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool compareWithSlowShell = std::getenv("KELVIRA_FUZZ_SLOW_SHELL") != nullptr;
+    if (!RunAgainst(data, size, false) || !compareWithSlowShell) {
+        return 0;
+    }
+    const std::map<HWND, std::string> prompt = ButtonsShown;
+    if (!RunAgainst(data, size, true)) {
+        return 0;
+    }
+    for (const auto& [window, shows] : prompt) {
+        const auto slow = ButtonsShown.find(window);
+        if (slow != ButtonsShown.end() && slow->second != shows) {
+            Fail(Named(window) + " shows \"" + slow->second + "\" against the slow shell, \"" +
+                 shows + "\" against the prompt one");
+        }
     }
     return 0;
 }

@@ -113,12 +113,19 @@ void DispatchPosted() {
             Queue.pop_front();
             SendMessageW(posted.window, posted.message, posted.wParam, posted.lParam);
         }
-        const HWND made = Buttons.MakeNextButton(QualifiesNow);
-        if (made == nullptr) {
+        if (!MakePromisedButton()) {
             return;
         }
-        PostFromShell(made, ButtonCreated(), 0);
     }
+}
+
+bool MakePromisedButton() {
+    const HWND made = Buttons.MakeNextButton(QualifiesNow);
+    if (made == nullptr) {
+        return false;
+    }
+    PostFromShell(made, ButtonCreated(), 0);
+    return true;
 }
 
 int PostedMessages() {

@@ -130,8 +130,9 @@ std::vector<void*> ProceduresFrom(HWND window, void* procedure);
 
 // The taskbar buttons. Shown and hidden windows reach it through ShowWindow and SetWindowPos.
 shell::Model& Shell();
-// An Explorer restart: every button made anew, and "TaskbarButtonCreated" posted to each window
-// that its filter lets it reach.
+// An Explorer restart: "TaskbarCreated" posted to every top-level window, every button made
+// anew, and "TaskbarButtonCreated" posted to each window that its filter lets it reach: at once,
+// or in the slow shell (Shell().slow) once the message loop has run.
 void RestartShell();
 // The shell's click on toolbar button `id` of the window, posted if the window's filter lets it in.
 void ShellClick(HWND window, UINT id);
@@ -148,6 +149,10 @@ struct PostedMessage {
     LPARAM lParam;
 };
 bool TakePosted(PostedMessage& taken);
+// The slow shell's next promised button, made now, its message posted; false when none is
+// promised. DispatchPosted calls it once the queue is empty; a caller that delivers the queue
+// itself does the same.
+bool MakePromisedButton();
 
 // ---- Window placement and pixels
 
