@@ -52,9 +52,9 @@ void StoreTip(LONG index, const WCHAR* tip) {
     CopyWideText(Record(index).szTip, TipUnits, tip);
 }
 
-// Converted straight into the record; a tip beyond it is cut there.
+// Converted into the record, and only as far as the record keeps it.
 void ConvertTip(LONG index, const char* tip) {
-    const WideText converted(tip, Record(index).szTip, static_cast<int>(TipUnits));
+    ConvertKept(tip, Record(index).szTip, static_cast<int>(TipUnits));
 }
 
 THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {

@@ -16,6 +16,14 @@ std::string Utf8Tip(const THUMBBUTTON& button) {
     return shell::Utf8(button.szTip);
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 class ButtonTableTest : public WinsimTest {
   protected:
     void SetUp() override {
@@ -40,22 +48,46 @@ class ButtonTableTest : public WinsimTest {
     KelviraExports exports;
 };
 
-// Tips up to 259 units convert straight into the record; a longer one is converted again into
-// one heap block, given back, and cut in the record.
-TEST_F(ButtonTableTest, OnlyATipBeyondTheFieldTakesAHeapBlock) {
+// Tips up to 259 units convert straight into the record; of a longer one only as much as the
+// record keeps is converted, whatever its length, and no heap block is taken.
+TEST_F(ButtonTableTest, ALongTipIsConvertedOnlyAsFarAsItIsKept) {
     Install(1);
     exports.TaskBarButtonToolTip(1, std::string(259, 'a').c_str());
     EXPECT_EQ(Utf8Tip(Sent().at(0)), std::string(259, 'a'));
-    EXPECT_EQ(winsim::HeapAllocations(), 0);
     winsim::ClearCalls();
     const std::string longTip(5000, 'z');
     exports.TaskBarButtonToolTip(1, longTip.c_str());
-    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), -1, 260),
-                           Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), -1, 5001)},
+    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), 1024, 1024)},
                           winsim::CallsStartingWith("MultiByteToWideChar")));
     EXPECT_EQ(Utf8Tip(Sent().at(0)), std::string(259, 'z'));
-    EXPECT_EQ(winsim::HeapAllocations(), 1);
-    EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
+    EXPECT_EQ(winsim::HeapAllocations(), 0);
+}
+
+// In UTF-8 as the code page a character takes up to four bytes: the part converted still
+// reaches past the cut, which falls before a surrogate pair that would not fit whole.
+TEST_F(ButtonTableTest, ALongTipInUtf8IsCutAtACharacter) {
+    const struct {
+        const char* name;
+        std::string tip;
+        std::string kept;
+    } rows[] = {
+        {"two bytes a character", Repeat("\xC3\xA9", 600), Repeat("\xC3\xA9", 259)},
+        {"three bytes a character", Repeat("\xE4\xB8\xAD", 400), Repeat("\xE4\xB8\xAD", 259)},
+        {"a pair at the cut", std::string(258, 'a') + Repeat("\xF0\x9F\x98\x80", 100),
+         std::string(258, 'a')},
+    };
+    // The code page is read at load.
+    library.Unload();
+    winsim::SetAnsiCodePage(65001);
+    LoadLibrary();
+    exports = library.Exports();
+    Install(1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        exports.TaskBarButtonToolTip(1, row.tip.c_str());
+        EXPECT_EQ(Utf8Tip(Sent().back()), row.kept);
+    }
+    EXPECT_EQ(winsim::HeapAllocations(), 0);
 }
 
 // A UTF-16 tip is copied two units a round: lengths about the field's end, odd and even, keep
