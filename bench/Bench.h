@@ -62,16 +62,17 @@ class Texts {
     explicit Texts(size_t length);
     const char* Next() {
         next_ = (next_ + 1) % Places;
-        return &narrow_[next_ * Spacing];
+        return &narrow_[next_ * spacing_];
     }
     const WCHAR* NextWide() {
         nextWide_ = (nextWide_ + 1) % Places;
-        return &wide_[nextWide_ * Spacing / sizeof(WCHAR)];
+        return &wide_[nextWide_ * spacing_ / sizeof(WCHAR)];
     }
 
   private:
     static constexpr size_t Places = 8;
-    static constexpr size_t Spacing = 520; // bytes
+    static constexpr size_t Spacing = 520; // bytes, or more for a longer text
+    size_t spacing_;
     std::string narrow_;
     std::wstring wide_;
     size_t next_ = 0;

@@ -10,6 +10,9 @@ namespace {
 constexpr int Batch = 200;
 constexpr int Buttons = 7;
 constexpr size_t Lengths[] = {30, 259};
+// 8-bit texts longer than what is kept: converted as far as kept (a button's tip), or whole
+// (a tooltip sent at once, which reaches the shell whole).
+constexpr size_t LongLengths[] = {1000, 10000};
 // Loads per round for the rows that need a fresh button table each time.
 constexpr int LoadsPerRound = 20;
 
@@ -57,6 +60,13 @@ void StatusRows(const KelviraExports& kelvira, const KelviraExports& floor) {
         PrintRow(Named("SetTaskBarOverlayIconW", length).c_str(),
                  Both(kelvira, floor, [&](const KelviraExports& e) {
                      e.SetTaskBarOverlayIconW(nullptr, nullptr, texts.NextWide());
+                 }));
+    }
+    for (const size_t length : LongLengths) {
+        Texts texts(length);
+        PrintRow(Named("SetTaskBarToolTip", length).c_str(),
+                 Both(kelvira, floor, [&](const KelviraExports& e) {
+                     e.SetTaskBarToolTip(nullptr, texts.Next());
                  }));
     }
 }
@@ -136,6 +146,12 @@ void ToolbarRows(const KelviraExports& kelvira, const KelviraExports& floor) {
                  Both(kelvira, floor, [&](const KelviraExports& e) {
                      e.TaskBarButtonToolTipW(3, texts.NextWide());
                  }));
+    }
+    for (const size_t length : LongLengths) {
+        Texts texts(length);
+        PrintRow(Named("TaskBarButtonToolTip", length).c_str(),
+                 Both(kelvira, floor,
+                      [&](const KelviraExports& e) { e.TaskBarButtonToolTip(3, texts.Next()); }));
     }
     PrintRow("TaskBarUpdateButtons", Both(kelvira, floor, [](const KelviraExports& e) {
                  e.TaskBarUpdateButtons(nullptr);

@@ -3,6 +3,7 @@
 //        [<label> <DLL whose size is listed>]...
 #include "Bench.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,8 +87,9 @@ FreshPages::FreshPages(size_t bytes)
 }
 
 Texts::Texts(size_t length)
-    : narrow_(Places * Spacing + length + 1, '\0'),
-      wide_(Places * Spacing / sizeof(WCHAR) + length + 1, L'\0') {
+    : spacing_(std::max(Spacing, (length + 1 + 63) / 64 * 64 * sizeof(WCHAR))),
+      narrow_(Places * spacing_ + length + 1, '\0'),
+      wide_(Places * spacing_ / sizeof(WCHAR) + length + 1, L'\0') {
     static const char pattern[] = "Installing Kelvira: caf\xE9 files ";
     std::string text;
     for (size_t i = 0; i < length; ++i) {
@@ -95,8 +97,8 @@ Texts::Texts(size_t length)
     }
     const std::wstring wide = Wide(text.c_str());
     for (size_t place = 0; place < Places; ++place) {
-        text.copy(&narrow_[place * Spacing], length);
-        wide.copy(&wide_[place * Spacing / sizeof(WCHAR)], length);
+        text.copy(&narrow_[place * spacing_], length);
+        wide.copy(&wide_[place * spacing_ / sizeof(WCHAR)], length);
     }
 }
 

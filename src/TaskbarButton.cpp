@@ -37,9 +37,8 @@ constexpr int MaxDrivenWindows = 16;
 DrivenWindow Driven[MaxDrivenWindows] = {};
 // Written to and never read: the record of a window that is none.
 DrivenWindow NowhereRecord = {};
-// What the script asked of window 0, kept for whichever window owns the button: `window` is the
-// owner it went to last, and a new owner gets all of it.
-DrivenWindow WindowZero = {};
+// The window that window 0 named at its last call: a new owner gets what that one's record keeps.
+HWND WindowZeroOwner = nullptr;
 // The toolbar's window, and the toolbar's table as the toolbar keeps it, read whenever it is
 // sent; no records before the first installation.
 HWND ToolbarOwner = nullptr;
@@ -275,14 +274,20 @@ DrivenWindow* Nowhere() {
     return &NowhereRecord;
 }
 
+// The record of a window followed now, or null.
+DrivenWindow* KnownRecord(HWND window) {
+    DrivenWindow* const known =
+        std::find_if(std::begin(Driven), std::end(Driven),
+                     [window](const DrivenWindow& driven) { return driven.window == window; });
+    return window != nullptr && known != std::end(Driven) ? known : nullptr;
+}
+
 // After the teardown no watcher tells when the shell makes or takes a button, so whether the
 // window has one is asked on every call; a window without one keeps nothing: no watcher will
 // ever put it on the button.
 DrivenWindow* DriveUnwatched(HWND window) {
-    DrivenWindow* const known =
-        std::find_if(std::begin(Driven), std::end(Driven),
-                     [window](const DrivenWindow& driven) { return driven.window == window; });
-    DrivenWindow* const driven = known != std::end(Driven) ? known : Nowhere();
+    DrivenWindow* const known = KnownRecord(window);
+    DrivenWindow* const driven = known != nullptr ? known : Nowhere();
     driven->hasButton = QualifiesForButton(window);
     driven->toolbarShown = driven->toolbarShown && driven->hasButton;
     return driven;
@@ -324,19 +329,19 @@ DrivenWindow* Drive(HWND window) {
     return &driven;
 }
 
-// The record of the window a call is for: `wnd`, or for 0 the button's owner, which gets what
-// was asked of window 0 before when it differs from the owner of the last such call (the 6.4
-// wizard after InitializeSetup, the window TaskBarV11 named).
+// The record of the window a call is for: `wnd`, or for 0 the button's owner. An owner other than
+// the one of the last call for window 0 (the 6.4 wizard after InitializeSetup, the window
+// TaskBarV11 named) gets what the earlier one's button was to show.
 DrivenWindow* DriveTarget(HWND wnd, HWND& window) {
     window = TargetWindow(wnd);
     DrivenWindow* driven = Drive(window);
-    if (wnd != nullptr || window == WindowZero.window) {
+    if (wnd != nullptr || window == WindowZeroOwner) {
         return driven;
     }
-    const bool moved = WindowZero.window != nullptr;
-    WindowZero.window = window;
-    if (moved && driven != nullptr) {
-        CarryOver(WindowZero, *driven);
+    const DrivenWindow* earlier = KnownRecord(WindowZeroOwner);
+    WindowZeroOwner = window;
+    if (earlier != nullptr && driven != nullptr && earlier != driven) {
+        CarryOver(*earlier, *driven);
         ShowStatus(*driven);
     }
     return driven;
@@ -348,14 +353,11 @@ bool ButtonShows(const DrivenWindow* driven) {
     return driven == nullptr || driven->hasButton;
 }
 
-// A call for `wnd`: what it asks is kept for the window, and for window 0 when asked of it, and
-// sent while the window has its button.
+// A call for `wnd`: what it asks is kept for the window, and sent while the window has its
+// button.
 template <typename Keep, typename Send> void Show(HWND wnd, Keep keep, Send send) {
     HWND window = nullptr;
     DrivenWindow* driven = DriveTarget(wnd, window);
-    if (wnd == nullptr) {
-        keep(WindowZero);
-    }
     if (driven != nullptr) {
         keep(*driven);
     }
@@ -404,18 +406,12 @@ void ShowTooltip(HWND wnd, const char* tip) {
     DrivenWindow* driven = DriveTarget(wnd, window);
     if (driven == nullptr) {
         const WideText converted(tip);
-        if (wnd == nullptr) {
-            KeepTooltip(WindowZero, converted.Text());
-        }
         SendTooltip(nullptr, window, converted.Text());
         return;
     }
     // Converted straight into the kept tip, so the conversion is the one pass over the text.
     const WideText converted(tip, driven->tip, static_cast<int>(KeptTipUnits));
     driven->tipSet = true;
-    if (wnd == nullptr) {
-        KeepTooltip(WindowZero, driven->tip);
-    }
     if (driven->hasButton) {
         SendTooltip(driven, window, converted.Text());
     }
@@ -429,7 +425,7 @@ void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description) {
 
 void FollowButtonOwner() {
     HWND window = nullptr;
-    if (WindowZero.window != nullptr && TaskbarUsable()) {
+    if (WindowZeroOwner != nullptr && TaskbarUsable()) {
         DriveTarget(nullptr, window);
     }
 }

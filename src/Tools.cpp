@@ -78,41 +78,23 @@ WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
     return destination;
 }
 
-bool MayFitWhenLong() {
-    switch (AnsiCodePage) {
-    case 932:   // Japanese
-    case 936:   // Simplified Chinese
-    case 949:   // Korean
-    case 950:   // Traditional Chinese
-    case 65001: // UTF-8, the system's code page where Windows 10 lets it be
-        return true;
-    default:
-        return false;
-    }
-}
-
 void ConvertKept(const char* text, WCHAR* field, int units) {
-    field[0] = 0;
     if (text == nullptr || *text == 0) {
+        field[0] = 0;
         return;
     }
-    // Fewer bytes than units: it fits whatever the code page, and is converted in place.
-    const size_t fits = static_cast<size_t>(units);
-    if (BoundedLength(text, fits) < fits) {
-        if (MultiByteToWideChar(AnsiCodePage, 0, text, -1, field, units) == 0) {
-            field[0] = 0;
-        }
+    if (MultiByteToWideChar(AnsiCodePage, 0, text, -1, field, units) != 0) {
         return;
     }
-    // No byte makes more than one unit, and no unit takes more than three bytes, so this many
-    // fit the buffer and reach past what the field keeps; a character cut at their end lies
-    // beyond the cut.
-    constexpr int MaxUnits = 1024;
-    WCHAR converted[MaxUnits + 1];
-    const int bytes = static_cast<int>(BoundedLength(text, MaxUnits));
-    const int made = MultiByteToWideChar(AnsiCodePage, 0, text, bytes, converted, MaxUnits);
-    converted[made] = 0;
-    CopyWideText(field, fits, converted);
+    // A text too long for the field fills it as far as it goes, and only the cut is left to make.
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        field[0] = 0;
+        return;
+    }
+    field[units - 1] = 0;
+    if (units >= 2 && field[units - 2] >= 0xD800 && field[units - 2] < 0xDC00) {
+        field[units - 2] = 0;
+    }
 }
 
 void WideText::Fallback(const char* text, WCHAR* field, int units) {

@@ -132,23 +132,10 @@ class WindowContext {
 void HoldDwmapi(HMODULE& held);
 void ReleaseDwmapi(HMODULE& held);
 
-// An 8-bit text converted into a field of `units` units (at most 341), cut as CopyWideText cuts,
-// and no further than the field keeps: a longer text is converted only as far as it reaches,
-// on the stack. A null address is empty text.
+// An 8-bit text converted into a field of `units` units, cut as CopyWideText cuts, without the
+// heap: a longer text is kept as far as the conversion filled the field. A null address is
+// empty text.
 void ConvertKept(const char* text, WCHAR* field, int units);
-
-// The length of a zero-terminated text, counted up to `limit` at most.
-inline size_t BoundedLength(const char* text, size_t limit) {
-    size_t length = 0;
-    while (length < limit && text[length] != 0) {
-        ++length;
-    }
-    return length;
-}
-
-// Whether a text of at least `units` bytes in the code page may still fit `units` units: only
-// in a code page of more than one byte a character.
-bool MayFitWhenLong();
 
 // An 8-bit text argument converted to UTF-16 for the length of one call, straight into a field
 // of `units` units, which ends up holding the text cut after units - 1 of them. Text() is the
@@ -159,17 +146,14 @@ class WideText {
   public:
     static constexpr int InlineUnits = 260;
 
-    // Inline, as it is on every text export's path: a look at no more than `units` bytes, then
-    // one pass over a text that fits, the conversion itself. A text of `units` bytes or more
-    // cannot fit in a single-byte code page: it goes to the heap at once, without a conversion
-    // into the field that would fail. The conversion fills the field, inline_ or the caller's.
+    // Inline, as it is on every text export's path: one pass over a text that fits, the
+    // conversion itself. Only one that did not is measured.
+    // The conversion fills the field, inline_ or the caller's.
     // cppcheck-suppress uninitMemberVar
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
     __attribute__((always_inline)) WideText(const char* text, WCHAR* field, int units)
         : text_(field) {
         if (text == nullptr || *text == 0 ||
-            (BoundedLength(text, static_cast<size_t>(units)) == static_cast<size_t>(units) &&
-             !MayFitWhenLong()) ||
             MultiByteToWideChar(AnsiCodePage, 0, text, -1, field, units) == 0) {
             Fallback(text, field, units);
         }

@@ -48,8 +48,8 @@ class ButtonTableTest : public WinsimTest {
     KelviraExports exports;
 };
 
-// Tips up to 259 units convert straight into the record; of a longer one only as much as the
-// record keeps is converted, whatever its length, and no heap block is taken.
+// Tips up to 259 units convert straight into the record; a longer one fills the record as far as
+// it goes, is cut there, and takes no heap block.
 TEST_F(ButtonTableTest, ALongTipIsConvertedOnlyAsFarAsItIsKept) {
     Install(1);
     exports.TaskBarButtonToolTip(1, std::string(259, 'a').c_str());
@@ -57,14 +57,14 @@ TEST_F(ButtonTableTest, ALongTipIsConvertedOnlyAsFarAsItIsKept) {
     winsim::ClearCalls();
     const std::string longTip(5000, 'z');
     exports.TaskBarButtonToolTip(1, longTip.c_str());
-    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), 1024, 1024)},
+    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), -1, 260)},
                           winsim::CallsStartingWith("MultiByteToWideChar")));
     EXPECT_EQ(Utf8Tip(Sent().at(0)), std::string(259, 'z'));
     EXPECT_EQ(winsim::HeapAllocations(), 0);
 }
 
-// In UTF-8 as the code page a character takes up to four bytes: the part converted still
-// reaches past the cut, which falls before a surrogate pair that would not fit whole.
+// In UTF-8 as the code page a character takes up to four bytes: the cut falls before a surrogate
+// pair that would not fit whole.
 TEST_F(ButtonTableTest, ALongTipInUtf8IsCutAtACharacter) {
     const struct {
         const char* name;

@@ -121,15 +121,15 @@ TEST_F(StatusTest, ValueRecordedBehindTheGateIsSentWithTheNextState) {
     EXPECT_TRUE(SameCalls({SentValue(35), SentState(2)}, TaskbarCalls()));
 }
 
-// A text of more bytes than the kept tip has units cannot fit it in a single-byte code page: it
-// goes to the heap at once, whole, without a conversion into the kept tip that would fail.
+// Only a text that did not fit the kept tip is measured, and converted again on the heap.
 TEST_F(StatusTest, LongToolTipIsWholeAndItsBlockFreed) {
     LoadLibrary();
     const std::string text(1000, 'y');
     library.Exports().SetTaskBarToolTip(nullptr, text.c_str());
     EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, text.c_str())},
                           TaskbarCalls()));
-    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 1001)},
+    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 260),
+                           Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 1001)},
                           winsim::CallsStartingWith("MultiByteToWideChar")));
     EXPECT_EQ(winsim::HeapAllocations(), 1);
     EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
