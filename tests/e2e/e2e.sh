@@ -835,6 +835,38 @@ case_uninstall() {
   ok "Inno Setup $version: the uninstaller's button ($owner) showed progress and tooltip, and nothing was left"
 }
 
+# installers/HideShow.iss: the owner hidden and shown again on the installing page, with calls for
+# window 0 while hidden; the new button shows them.
+case_hide_show() {
+  version=$1 owner=$2
+  options "${3:-refuse}"
+  fresh_work "hide-show-$(option_name "${3:-refuse}")-$version"
+  if [ -n "$slow" ]; then
+    compile "$here/installers/HideShow.iss" HideShow /DKelviraPumpTicks=40
+  else
+    compile "$here/installers/HideShow.iss" HideShow
+  fi
+  install_recorded "$work/HideShow.exe" recorded
+  shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
+  [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
+  common_log_checks "$work/recorded.log"
+  expect_no_failure "$work/recorded.txt"
+  expect_owner_only "$work/recorded.txt"
+  # From the script's hide on (the hosts up to 6.3 hide and show their application window at
+  # start, too): the new button, once the owner has taken the shell's message.
+  awk -v owner="$owner" '{ lines[n++] = $0 }
+    !asked && /"Kelvira: while hidden"/ { asked = n }
+    END { gone = -1
+          for (i = asked - 1; i >= 0; i--) if (lines[i] == "- Button gone " owner) { gone = i; break }
+          if (gone >= 0) for (i = gone; i < n; i++) print lines[i] }' \
+    "$work/recorded.txt" >"$work/after-hide.txt"
+  grep -q "^- Button gone $owner\$" "$work/after-hide.txt" || fail "the hide took no button away from $owner"
+  again=$(sed -n "/^- Delivered TaskbarButtonCreated to $owner\$/{n;p;q}" "$work/after-hide.txt")
+  echo "$again" | grep -q "^- Shows $owner: button, progress paused [0-9]*/100, tip \"Kelvira: while hidden\"" ||
+    fail "after the show the button of $owner shows: $again"
+  ok "Inno Setup $version: what the script asked while $owner was hidden showed on its new button (${3:-refuse})"
+}
+
 command=${1:?case}
 shift
 case "$command" in
@@ -847,6 +879,7 @@ case "$command" in
   fatal) case_fatal "$@" ;;
   load-failure) case_load_failure "$@" ;;
   preview) case_preview "$@" ;;
+  hide-show) case_hide_show "$@" ;;
   without-include) case_without_include "$@" ;;
   late-calls) case_late_calls "$@" ;;
   uninstall) case_uninstall "$@" ;;
