@@ -1018,13 +1018,19 @@ void RunStep(Op op, Input& in) {
 }
 
 // What the buttons of the machine's windows show, for the windows that have one and that the
-// library can follow: another process's window gets every call at once, and one that finds no
-// button yet is lost.
+// library follows now, its watcher in place: a window it cannot follow (another process's, one
+// it could not put its watcher in, any after an unload) gets its calls at once, and those that
+// find no button yet are lost.
 std::map<HWND, std::string> ShownButtons() {
     std::map<HWND, std::string> shown;
-    for (const TestWindow& window : Windows) {
-        const winsim::Window* entry = winsim::FindWindow(window.handle);
-        if (entry == nullptr || entry->processId != winsim::CurrentProcessId) {
+    for (size_t n = 0; n < Windows.size(); ++n) {
+        const TestWindow& window = Windows[n];
+        if (!window.alive || !Model.loaded) {
+            continue;
+        }
+        const std::vector<void*> reached = Reachable(static_cast<int>(n));
+        if (std::none_of(reached.begin(), reached.end(),
+                         [](void* procedure) { return Image.InCode(procedure); })) {
             continue;
         }
         if (const shell::Button* button = winsim::Shell().ButtonOf(window.handle)) {
@@ -1095,8 +1101,10 @@ bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
 // environment, again against the slow one, refusing or dropping as the input says. Once the loop
 // has run, every window that has its button in both must show the same on it: what a button
 // shows may not depend on when the shell made it. Not yet part of the bounded run: it still
-// finds a toolbar moved to another window before the first window's button was made, which the
-// shell would have kept on that button.
+// finds three ways the library replays other than the shell would have shown: a toolbar moved to
+// another window before the first window's button was made (the shell keeps it there), buttons
+// added after the installation (a toolbar the shell took at once keeps its first count), and a
+// tooltip longer than what is kept (sent whole at once, put back cut).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool compareWithSlowShell = std::getenv("KELVIRA_FUZZ_SLOW_SHELL") != nullptr;
     if (!RunAgainst(data, size, false) || !compareWithSlowShell) {
