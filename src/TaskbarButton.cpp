@@ -84,7 +84,7 @@ void KeepOverlay(DrivenWindow& driven, HICON icon, const WCHAR* description) {
     CopyWideText(driven.description, KeptTipUnits, description != nullptr ? description : WIDE(""));
 }
 
-// What was asked of window 0 goes to its owner's record too.
+// What an earlier owner of window 0 was to show goes to the new owner.
 void CarryOver(const DrivenWindow& from, DrivenWindow& to) {
     if (from.valueSet) {
         KeepValue(to, from.completed);

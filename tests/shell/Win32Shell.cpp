@@ -56,16 +56,26 @@ bool IsCrash(DWORD code) {
 
 // No heap and little stack: the thread may have overflowed its stack, or faulted inside the
 // heap's own code.
-LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* exception) {
+void ReportAndEnd(const EXCEPTION_POINTERS* exception) {
     const DWORD code = exception->ExceptionRecord->ExceptionCode;
-    if (!IsCrash(code)) {
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
     char module[MAX_PATH];
     ModuleNameOf(exception->ExceptionRecord->ExceptionAddress, module, sizeof module);
     Reporting(code, module);
     TerminateProcess(GetCurrentProcess(), code);
+}
+
+LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* exception) {
+    if (IsCrash(exception->ExceptionRecord->ExceptionCode)) {
+        ReportAndEnd(exception);
+    }
     return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Any other exception that nothing handles: Wine would start its debugger, whose dialog waits
+// forever under Xvfb, also when it comes during a host's exit.
+LONG WINAPI EndOnUnhandled(EXCEPTION_POINTERS* exception) {
+    ReportAndEnd(exception);
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 
 FARPROC WINAPI WatchedGetProcAddress(HMODULE module, LPCSTR name) {
@@ -148,6 +158,7 @@ void EndProcessOnCrash(CrashReport report) {
     }
     Reporting = report;
     AddVectoredExceptionHandler(1, EndOnCrash);
+    SetUnhandledExceptionFilter(EndOnUnhandled);
 }
 
 } // namespace shell

@@ -40,7 +40,8 @@ void ModuleNameOf(const void* address, char* name, size_t size);
 // handler of the thread, so one that a handler would have taken ends the process too: the hosts
 // and the tests raise none of these three in a clean run (Wine's own services raise RPC errors,
 // Inno Setup its Delphi exceptions, neither of them one of these), so nothing is let through.
-// The exit code is the exception's, as Windows gives a crashed process. `report` runs on the
+// Any other exception that nothing handles is reported and ends the process the same way. The
+// exit code is the exception's, as Windows gives a crashed process. `report` runs on the
 // faulting thread, maybe with little stack left; it should write a line and return. Once per
 // process; later calls change nothing.
 using CrashReport = void (*)(DWORD code, const char* module);

@@ -19,16 +19,6 @@ void PrintCrash(DWORD code, const char* module) {
     std::fflush(stderr);
 }
 
-// Any other exception that nothing handles ends the process too: Wine would otherwise start its
-// debugger, whose dialog waits forever under Xvfb.
-LONG WINAPI ReportUnhandled(EXCEPTION_POINTERS* exception) {
-    char module[MAX_PATH];
-    shell::ModuleNameOf(exception->ExceptionRecord->ExceptionAddress, module, sizeof module);
-    PrintCrash(exception->ExceptionRecord->ExceptionCode, module);
-    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,7 +29,6 @@ int main(int argc, char** argv) {
     // library's code left in a window after its unload, say), and the run would pass. The
     // children's exit codes are checked; the gtest run's fails the test command.
     shell::EndProcessOnCrash(PrintCrash);
-    SetUnhandledExceptionFilter(ReportUnhandled);
     // The host has COM initialised on the thread that loads the DLL; so do we.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     constexpr const char ChildFlag[] = "--child=";

@@ -26,16 +26,6 @@ void RecordCrash(DWORD code, const char* module) {
     CloseHandle(file);
 }
 
-// Any other exception that nothing handles: Wine would start its debugger, which hangs when the
-// crash comes during the host's exit.
-LONG WINAPI RecordUnhandled(EXCEPTION_POINTERS* exception) {
-    char module[MAX_PATH];
-    shell::ModuleNameOf(exception->ExceptionRecord->ExceptionAddress, module, sizeof module);
-    RecordCrash(exception->ExceptionRecord->ExceptionCode, module);
-    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
 } // namespace
 
 void RecordCrashes() {
@@ -43,5 +33,4 @@ void RecordCrashes() {
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                        reinterpret_cast<LPCWSTR>(&RecordCrash), &pinned);
     shell::EndProcessOnCrash(RecordCrash);
-    SetUnhandledExceptionFilter(RecordUnhandled);
 }
