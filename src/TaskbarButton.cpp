@@ -16,19 +16,24 @@ constexpr size_t KeptTipUnits = 260;
 // would show had every call reached the button when it was made.
 struct DrivenWindow {
     HWND window;
-    bool watched;      // the watcher is in the window
-    bool hasButton;    // the shell has made the window's button, as far as Kelvira knows
+    bool watched;   // the watcher is in the window
+    bool hasButton; // the shell has made the window's button, as far as Kelvira knows
+    // The toolbar was installed on the window, with toolbarCount buttons: those there were at
+    // its first installation, as the shell takes a toolbar once with its buttons. Every button
+    // the window gets takes it, hidden once the toolbar has moved to another window.
+    bool toolbarGiven;
+    UINT toolbarCount;
     bool toolbarShown; // the toolbar was added to the button the window has now
     bool valueSet;
     ULONGLONG completed;
     bool stateSet;
     TBPFLAG state;
     bool tipSet;
-    WCHAR tip[KeptTipUnits]; // kept cut after 259 units, as button tips are
+    WCHAR tip[KeptTipUnits]; // cut after 259 units, as button tips are, and sent so
     bool overlaySet;
     HICON overlay;
-    bool described; // the overlay has a description for screen readers
-    WCHAR description[KeptTipUnits];
+    bool described;                  // the overlay has a description for screen readers
+    WCHAR description[KeptTipUnits]; // cut and sent as the tip is
 };
 
 // Records go back when their window is destroyed; beyond this many windows at once, calls go
@@ -43,10 +48,10 @@ HWND WindowZeroOwner = nullptr;
 // sent; no records before the first installation.
 HWND ToolbarOwner = nullptr;
 THUMBBUTTON* ToolbarRecords = nullptr;
-const LONG* ToolbarCount = nullptr;
 // The shell takes a button's toolbar once. Kept per window for the windows Kelvira follows; this
 // is for a toolbar window beyond them.
 bool UntrackedToolbarAdded = false;
+UINT UntrackedToolbarCount = 0;
 // The object was made anew for an Explorer restart, and no button was made since.
 bool RenewedForRestart = false;
 
@@ -151,10 +156,33 @@ void SendOverlay(DrivenWindow* driven, HWND window, HICON icon, const WCHAR* des
     ButtonMissing(driven);
 }
 
+// The toolbar's buttons go hidden to a window the toolbar has moved from: the shell keeps the
+// toolbar it took there, and its buttons would route no click. The library's own flags never
+// hide a button, so clearing the flag again gives the records back as they were.
+class HiddenWhileSent {
+  public:
+    HiddenWhileSent(UINT count, bool hidden) : count_(hidden ? count : 0) {
+        for (UINT i = 0; i < count_; ++i) {
+            ToolbarRecords[i].dwFlags =
+                static_cast<THUMBBUTTONFLAGS>(ToolbarRecords[i].dwFlags | THBF_HIDDEN);
+        }
+    }
+    ~HiddenWhileSent() {
+        for (UINT i = 0; i < count_; ++i) {
+            ToolbarRecords[i].dwFlags =
+                static_cast<THUMBBUTTONFLAGS>(ToolbarRecords[i].dwFlags & ~THBF_HIDDEN);
+        }
+    }
+    HiddenWhileSent(const HiddenWhileSent&) = delete;
+    HiddenWhileSent& operator=(const HiddenWhileSent&) = delete;
+
+  private:
+    UINT count_;
+};
+
 // True when the toolbar is on the button.
-bool UpdateButtons(DrivenWindow* driven, HWND window) {
-    const HRESULT result =
-        Taskbar().ThumbBarUpdateButtons(window, static_cast<UINT>(*ToolbarCount), ToolbarRecords);
+bool UpdateButtons(DrivenWindow* driven, HWND window, UINT count) {
+    const HRESULT result = Taskbar().ThumbBarUpdateButtons(window, count, ToolbarRecords);
     if (result != NoButtonResult) {
         CheckTaskbarResult(result);
         return true;
@@ -170,15 +198,14 @@ bool UpdateButtons(DrivenWindow* driven, HWND window) {
 // then Explorer restarted, before the message loop ran), or the library loaded again for a
 // window whose button kept the toolbar. The records go as an update then, which a window without
 // a button refuses as such. True when the toolbar is on the button.
-bool AddButtons(DrivenWindow* driven, HWND window) {
-    const HRESULT added =
-        Taskbar().ThumbBarAddButtons(window, static_cast<UINT>(*ToolbarCount), ToolbarRecords);
+bool AddButtons(DrivenWindow* driven, HWND window, UINT count) {
+    const HRESULT added = Taskbar().ThumbBarAddButtons(window, count, ToolbarRecords);
     if (added != NoButtonResult && added != E_INVALIDARG) {
         CheckTaskbarResult(added);
         return true;
     }
     if (added == E_INVALIDARG) {
-        return UpdateButtons(driven, window);
+        return UpdateButtons(driven, window, count);
     }
     ButtonMissing(driven);
     return false;
@@ -222,8 +249,9 @@ void ButtonCreated(DrivenWindow& driven) {
     }
     RenewedForRestart = false;
     // Everything the script asked for goes on the new button, the toolbar first.
-    if (ToolbarRecords != nullptr && driven.window == ToolbarOwner) {
-        driven.toolbarShown = AddButtons(&driven, driven.window);
+    if (driven.toolbarGiven) {
+        const HiddenWhileSent hidden(driven.toolbarCount, driven.window != ToolbarOwner);
+        driven.toolbarShown = AddButtons(&driven, driven.window, driven.toolbarCount);
     }
     ShowStatus(driven);
 }
@@ -395,32 +423,45 @@ void ShowProgressBar(HWND wnd, ULONGLONG completed, TBPFLAG state) {
         });
 }
 
+// The tooltip sent is the one kept, cut as it is kept: a button shows the same text whether the
+// shell made it before the call or after.
 void ShowTooltip(HWND wnd, const WCHAR* tip) {
     Show(
         wnd, [=](DrivenWindow& record) { KeepTooltip(record, tip); },
-        [=](DrivenWindow* driven, HWND window) { SendTooltip(driven, window, tip); });
+        [=](DrivenWindow* driven, HWND window) {
+            WCHAR cut[KeptTipUnits];
+            SendTooltip(driven, window,
+                        driven != nullptr ? driven->tip : CopyWideText(cut, KeptTipUnits, tip));
+        });
 }
 
+// Converted straight into the kept tip, and only as far as it is kept: one pass over the text.
 void ShowTooltip(HWND wnd, const char* tip) {
     HWND window = nullptr;
     DrivenWindow* driven = DriveTarget(wnd, window);
-    if (driven == nullptr) {
-        const WideText converted(tip);
-        SendTooltip(nullptr, window, converted.Text());
-        return;
+    WCHAR untracked[KeptTipUnits];
+    WCHAR* const kept = driven != nullptr ? driven->tip : untracked;
+    ConvertKept(tip, kept, static_cast<int>(KeptTipUnits));
+    if (driven != nullptr) {
+        driven->tipSet = true;
     }
-    // Converted straight into the kept tip, so the conversion is the one pass over the text.
-    const WideText converted(tip, driven->tip, static_cast<int>(KeptTipUnits));
-    driven->tipSet = true;
-    if (driven->hasButton) {
-        SendTooltip(driven, window, converted.Text());
+    if (ButtonShows(driven)) {
+        SendTooltip(driven, window, kept);
     }
 }
 
+// The description too goes as it is kept.
 void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description) {
     Show(
         wnd, [=](DrivenWindow& record) { KeepOverlay(record, icon, description); },
-        [=](DrivenWindow* driven, HWND window) { SendOverlay(driven, window, icon, description); });
+        [=](DrivenWindow* driven, HWND window) {
+            WCHAR cut[KeptTipUnits];
+            const WCHAR* const kept = description == nullptr ? nullptr
+                                      : driven != nullptr
+                                          ? driven->description
+                                          : CopyWideText(cut, KeptTipUnits, description);
+            SendOverlay(driven, window, icon, kept);
+        });
 }
 
 void FollowButtonOwner() {
@@ -430,24 +471,47 @@ void FollowButtonOwner() {
     }
 }
 
-void ShowToolbar(HWND window, THUMBBUTTON* records, const LONG* count) {
-    if (ToolbarRecords == nullptr || window != ToolbarOwner) {
+namespace {
+
+// The toolbar leaves the window it was on: the buttons there are hidden.
+void HideToolbarOf(HWND window) {
+    DrivenWindow* const earlier = KnownRecord(window);
+    if (earlier != nullptr && earlier->toolbarShown) {
+        const HiddenWhileSent hidden(earlier->toolbarCount, true);
+        earlier->toolbarShown = UpdateButtons(earlier, window, earlier->toolbarCount);
+    }
+}
+
+} // namespace
+
+void ShowToolbar(HWND window, THUMBBUTTON* records, LONG count) {
+    const bool moved = ToolbarRecords != nullptr && window != ToolbarOwner;
+    if (moved) {
+        HideToolbarOf(ToolbarOwner);
+    }
+    if (ToolbarRecords == nullptr || moved) {
         UntrackedToolbarAdded = false;
+        UntrackedToolbarCount = static_cast<UINT>(count);
     }
     ToolbarOwner = window;
     ToolbarRecords = records;
-    ToolbarCount = count;
     DrivenWindow* driven = Drive(window);
     if (driven == nullptr) {
         if (UntrackedToolbarAdded) {
-            UpdateButtons(nullptr, window);
+            UpdateButtons(nullptr, window, UntrackedToolbarCount);
         } else {
-            UntrackedToolbarAdded = AddButtons(nullptr, window);
+            UntrackedToolbarAdded = AddButtons(nullptr, window, UntrackedToolbarCount);
         }
-    } else if (driven->toolbarShown) {
-        UpdateButtons(driven, window);
+        return;
+    }
+    if (!driven->toolbarGiven) {
+        driven->toolbarGiven = true;
+        driven->toolbarCount = static_cast<UINT>(count);
+    }
+    if (driven->toolbarShown) {
+        UpdateButtons(driven, window, driven->toolbarCount);
     } else if (driven->hasButton) {
-        driven->toolbarShown = AddButtons(driven, window);
+        driven->toolbarShown = AddButtons(driven, window, driven->toolbarCount);
     }
 }
 
@@ -456,8 +520,10 @@ void ShowToolbarChange() {
         return;
     }
     DrivenWindow* driven = Drive(ToolbarOwner);
-    if (driven == nullptr || driven->toolbarShown) {
-        UpdateButtons(driven, ToolbarOwner);
+    if (driven == nullptr) {
+        UpdateButtons(nullptr, ToolbarOwner, UntrackedToolbarCount);
+    } else if (driven->toolbarShown) {
+        UpdateButtons(driven, ToolbarOwner, driven->toolbarCount);
     }
 }
 

@@ -21,10 +21,12 @@ void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description);
 // Window 0 names another window now (TaskBarV11): what was asked of it goes there.
 void FollowButtonOwner();
 
-// The toolbar is installed on `window`: its `*count` records at `records`, the toolbar's own
-// table, which is read again whenever the toolbar is sent. Added to the window's button the
-// first time, updated after that, and kept for a button still to come.
-void ShowToolbar(HWND window, THUMBBUTTON* records, const LONG* count);
+// The toolbar is installed on `window`: the first `count` records at `records`, the toolbar's
+// own table, which is read again whenever the toolbar is sent. Added to the window's button the
+// first time, updated after that, and kept for a button still to come. A window keeps the count
+// of its first installation, as the shell keeps a toolbar's; the window the toolbar leaves keeps
+// its buttons hidden.
+void ShowToolbar(HWND window, THUMBBUTTON* records, LONG count);
 // The table changed: the records go again to a button that shows the toolbar.
 void ShowToolbarChange();
 

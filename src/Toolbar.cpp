@@ -163,7 +163,7 @@ KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd) {
         // An installer may run elevated: the toolbar's window alone accepts the shell's clicks.
         AllowMessages(ToolbarWnd, {WM_COMMAND});
     }
-    ShowToolbar(ToolbarWnd, ThumbButtons, &ButtonCount);
+    ShowToolbar(ToolbarWnd, ThumbButtons, ButtonCount);
     // Installed twice, ToolbarWndProc would become its own earlier procedure. After the teardown
     // the buttons still go on the button, but their clicks reach the window's own procedure.
     if (!ToolbarSubclassed && !TornDown) {

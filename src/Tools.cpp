@@ -1,8 +1,6 @@
 // Version gates, object creation, text conversion and the pieces the preview modes share.
 #include "Tools.h"
 
-#include <cstring>
-
 UINT AnsiCodePage = 0;
 bool TornDown = false;
 
@@ -95,30 +93,4 @@ void ConvertKept(const char* text, WCHAR* field, int units) {
     if (units >= 2 && field[units - 2] >= 0xD800 && field[units - 2] < 0xDC00) {
         field[units - 2] = 0;
     }
-}
-
-void WideText::Fallback(const char* text, WCHAR* field, int units) {
-    field[0] = 0;
-    if (text == nullptr) {
-        return;
-    }
-    // No code page turns one byte into more than one UTF-16 unit, so a text of no more bytes,
-    // terminator included, than the field has units did fit: its conversion failed.
-    const size_t bytes = std::strlen(text) + 1;
-    if (bytes <= static_cast<size_t>(units) || bytes > 0x7FFFFFFF) {
-        return;
-    }
-    heap_ = static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), 0, bytes * sizeof(WCHAR)));
-    if (heap_ == nullptr) {
-        return;
-    }
-    if (MultiByteToWideChar(AnsiCodePage, 0, text, -1, heap_, static_cast<int>(bytes)) == 0) {
-        heap_[0] = 0;
-    }
-    text_ = heap_;
-    CopyWideText(field, static_cast<size_t>(units), heap_);
-}
-
-void WideText::FreeHeapCopy() {
-    HeapFree(GetProcessHeap(), 0, heap_);
 }

@@ -261,8 +261,9 @@ const Case Rows[] = {
     Case("ToolbarInstalledAfterTheTeardownLeavesNothingAtTheUnload",
          {Add(1), Update(Wnd::Wizard), Destroy(), Update(Wnd::Other), Tooltip(Wnd::Other, "late"),
           Reload(), ShellClick(Wnd::Other, 0), CheckProc(Wnd::Other)},
-         {AddButtons(Wnd::Wizard, {Record(0)}), AddButtons(Wnd::Other, {Record(0)}),
-          ThumbnailTooltip(Wnd::Other, "late"), LoadedTaskbarList()},
+         {AddButtons(Wnd::Wizard, {Record(0)}), UpdateButtons(Wnd::Wizard, {Record(0, 8)}),
+          AddButtons(Wnd::Other, {Record(0)}), ThumbnailTooltip(Wnd::Other, "late"),
+          LoadedTaskbarList()},
          {OwnEvent(Wnd::Other, CommandMessage, 0), "proc Other own"}),
 };
 

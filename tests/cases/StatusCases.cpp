@@ -20,6 +20,7 @@ std::string Repeated(const char* utf8, int times) {
 }
 
 const std::string Zhe300 = Repeated("\u0436", 300);
+const std::string Zhe259 = Repeated("\u0436", 259);
 
 const Case Rows[] = {
     {"ValueForWindow0GoesToTheHost", {Value(Wnd::Zero, 40)}, {ProgressValue(Wnd::Host, 40)}},
@@ -77,16 +78,20 @@ const Case Rows[] = {
      {Tooltip(Wnd::Zero, ""), Tooltip(Wnd::Zero, nullptr)},
      {ThumbnailTooltip(Wnd::Host, ""), ThumbnailTooltip(Wnd::Host, "")}},
     // The Unicode forms hand the text on as it is, of any length; null is empty text.
-    {"UnicodeTooltipsReachTheShellWhole",
+    // A tooltip is sent as it is kept, cut after 259 units like a button's tip: the button shows
+    // the same text whether the shell made it before the call or after.
+    {"UnicodeTooltipsReachTheShellCutAsKept",
      {TooltipW(Wnd::Zero, Worldwide), TooltipW(Wnd::Other, nullptr),
       TooltipW(Wnd::Zero, Zhe300.c_str())},
      {ThumbnailTooltip(Wnd::Host, Worldwide), ThumbnailTooltip(Wnd::Other, ""),
-      ThumbnailTooltip(Wnd::Host, Zhe300.c_str())}},
+      ThumbnailTooltip(Wnd::Host, Zhe259.c_str())}},
+    // So is an overlay's description.
     {"OverlayDescriptionReachesTheShell",
      {OverlayW(Wnd::Zero, Icon::First, Worldwide), OverlayW(Wnd::Other, Icon::None, nullptr),
-      OverlayW(Wnd::Other, Icon::Second, "")},
+      OverlayW(Wnd::Other, Icon::Second, ""), OverlayW(Wnd::Zero, Icon::First, Zhe300.c_str())},
      {OverlayIcon(Wnd::Host, Icon::First, Worldwide), OverlayIcon(Wnd::Other, Icon::None),
-      OverlayIcon(Wnd::Other, Icon::Second, "")}},
+      OverlayIcon(Wnd::Other, Icon::Second, ""),
+      OverlayIcon(Wnd::Host, Icon::First, Zhe259.c_str())}},
     // Icon handles go through unchanged and no description is ever given.
     {"OverlayIcons",
      {Overlay(Wnd::Zero, Icon::None), Overlay(Wnd::Other, Icon::First)},

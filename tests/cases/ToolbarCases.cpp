@@ -107,13 +107,17 @@ const Case Rows[] = {
       UpdateButtons(Wnd::Wizard,
                     {{0, Icon::First, "", 0}, {1, Icon::Second, Zhong259.c_str(), 4}})}},
     // A change to a slot not filled yet stays beyond the count; adding the button later
-    // overwrites it.
+    // overwrites it. The shell keeps the count of buttons it took, and so does the window; a
+    // toolbar installed on another window then takes the later button too.
     {"UnfilledSlotChangesOnlyItsRecord",
      {Add(1), Update(Wnd::Wizard), Enable(2, 0), ButtonTip(2, "early"),
-      AddButton(Icon::Second, "late", Click::Record, 1, 2), ButtonIcon(1, Icon::Third)},
+      AddButton(Icon::Second, "late", Click::Record, 1, 2), ButtonIcon(1, Icon::Third),
+      Update(Wnd::Other)},
      {AddButtons(Wnd::Wizard, {Record(0)}), UpdateButtons(Wnd::Wizard, {Record(0)}),
       UpdateButtons(Wnd::Wizard, {Record(0)}),
-      UpdateButtons(Wnd::Wizard, {{0, Icon::Third, "tip", 0}, {1, Icon::Second, "late", 0}})}},
+      UpdateButtons(Wnd::Wizard, {{0, Icon::Third, "tip", 0}}),
+      UpdateButtons(Wnd::Wizard, {{0, Icon::Third, "tip", 8}}),
+      AddButtons(Wnd::Other, {{0, Icon::Third, "tip", 0}, {1, Icon::Second, "late", 0}})}},
     // The sanitizers of the unit tests watch the table's bounds.
     {"IndexesOutsideTheTableChangeNothing",
      {Add(1), Update(Wnd::Wizard), Enable(0, 0), ButtonTip(8, "x"), ButtonIcon(-1, Icon::Second),
@@ -170,17 +174,17 @@ const Case Rows[] = {
      {Add(1, Click::InstallOnOther), Update(Wnd::Wizard), ClickOn(Wnd::Wizard, 0),
       ClickOn(Wnd::Wizard, 0), ClickOn(Wnd::Other, 0), Destroy(), CheckProc(Wnd::Wizard),
       CheckProc(Wnd::Other)},
-     {AddButtons(Wnd::Wizard, {Record(0)}), AddButtons(Wnd::Other, {Record(0)}),
-      UpdateButtons(Wnd::Other, {Record(0)})},
+     {AddButtons(Wnd::Wizard, {Record(0)}), UpdateButtons(Wnd::Wizard, {Record(0, 8)}),
+      AddButtons(Wnd::Other, {Record(0)}), UpdateButtons(Wnd::Other, {Record(0)})},
      {"click 1", Own(Wnd::Wizard), Own(Wnd::Wizard), "click 1", Own(Wnd::Other), "proc Wizard own",
       "proc Other own"}},
     // The toolbar moved to a handle that names no window: the click still reaches the window
-    // clicked, which has its own procedure back, as after any move; nothing is routed for the
-    // handle.
+    // clicked, which has its own procedure back and its buttons hidden, as after any move;
+    // nothing is routed for the handle.
     {"ClickProcedureThatInstallsOnAHandleThatNamesNoWindow",
      {Add(1, Click::InstallOnGone), Update(Wnd::Wizard), ClickOn(Wnd::Wizard, 0),
       ClickOn(Wnd::Wizard, 0), Destroy(), CheckProc(Wnd::Wizard)},
-     {AddButtons(Wnd::Wizard, {Record(0)})},
+     {AddButtons(Wnd::Wizard, {Record(0)}), UpdateButtons(Wnd::Wizard, {Record(0, 8)})},
      {"click 1", Own(Wnd::Wizard), Own(Wnd::Wizard), "proc Wizard own"}},
     // The second teardown finds nothing of the library in the window and puts nothing there.
     {"TeardownTwiceLeavesTheWindowsOwnProcedure",
@@ -192,16 +196,19 @@ const Case Rows[] = {
      {Destroy(), CheckProc(Wnd::Host), CheckProc(Wnd::Wizard)},
      {},
      {"proc Host own", "proc Wizard own"}},
+    // The button keeps the two buttons it took: the third is never sent to it, whose id the
+    // shell never saw.
     {"SecondInstallOnTheSameWindowUpdatesAndRoutesOnce",
      {Add(1), Add(2), Update(Wnd::Wizard), Add(3), Update(Wnd::Wizard), ClickOn(Wnd::Wizard, 2),
       Destroy(), CheckProc(Wnd::Wizard)},
      {AddButtons(Wnd::Wizard, {Record(0), Record(1)}),
-      UpdateButtons(Wnd::Wizard, {Record(0), Record(1), Record(2)})},
+      UpdateButtons(Wnd::Wizard, {Record(0), Record(1)})},
      {"click 3", Own(Wnd::Wizard, CommandMessage, 2), "proc Wizard own"}},
     {"InstallOnAnotherWindowGivesTheFirstItsProcedureBack",
      {Add(1), Update(Wnd::Wizard), Update(Wnd::Other), ClickOn(Wnd::Wizard, 0),
       ClickOn(Wnd::Other, 0), Destroy(), CheckProc(Wnd::Wizard), CheckProc(Wnd::Other)},
-     {AddButtons(Wnd::Wizard, {Record(0)}), AddButtons(Wnd::Other, {Record(0)})},
+     {AddButtons(Wnd::Wizard, {Record(0)}), UpdateButtons(Wnd::Wizard, {Record(0, 8)}),
+      AddButtons(Wnd::Other, {Record(0)})},
      {Own(Wnd::Wizard), "click 1", Own(Wnd::Other), "proc Wizard own", "proc Other own"}},
     // The toolbar stays on the button through a teardown: the shell takes it once. The host may
     // unload the library at any moment after the teardown, so the routing does not come back:
@@ -217,7 +224,8 @@ const Case Rows[] = {
      {Add(1), Update(Wnd::Wizard), Destroy(), Subclass(Wnd::Wizard), Update(Wnd::Other),
       CheckProc(Wnd::Wizard), ClickOn(Wnd::Wizard, 0), ClickOn(Wnd::Other, 0), Destroy(),
       CheckProc(Wnd::Wizard), CheckProc(Wnd::Other)},
-     {AddButtons(Wnd::Wizard, {Record(0)}), AddButtons(Wnd::Other, {Record(0)})},
+     {AddButtons(Wnd::Wizard, {Record(0)}), UpdateButtons(Wnd::Wizard, {Record(0, 8)}),
+      AddButtons(Wnd::Other, {Record(0)})},
      {"proc Wizard later", "later Wizard 0x111 0", Own(Wnd::Other), "proc Wizard later",
       "proc Other own"}},
 };

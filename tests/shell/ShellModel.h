@@ -146,8 +146,8 @@ class Model {
 };
 
 // What a button shows, in one line: "button, progress normal 40/100, tip "...", overlay <icon>,
-// toolbar [{id icon "tip" flags} ...]"; what is still as the shell made it is left out. `name`
-// names icons.
+// toolbar [{id icon "tip" flags} {id hidden} ...]"; what is still as the shell made it is left out.
+// `name` names icons.
 template <typename IconName> std::string Describe(const Button& button, IconName name);
 
 template <typename IconName> std::string Describe(const Button& button, IconName name) {
@@ -181,8 +181,12 @@ template <typename IconName> std::string Describe(const Button& button, IconName
         out += ", toolbar [";
         for (size_t i = 0; i < button.toolbar.size(); ++i) {
             const ToolbarButton& item = button.toolbar[i];
-            out += (i == 0 ? "{" : " {") + std::to_string(item.id) + " " + name(item.icon) + " \"" +
-                   Utf8(item.tip) + "\" " + std::to_string(item.flags) + "}";
+            out += (i == 0 ? "{" : " {") + std::to_string(item.id);
+            // Nothing of a hidden button shows.
+            out += (item.flags & THBF_HIDDEN) != 0
+                       ? " hidden}"
+                       : " " + name(item.icon) + " \"" + Utf8(item.tip) + "\" " +
+                             std::to_string(item.flags) + "}";
         }
         out += "]";
     }

@@ -80,9 +80,10 @@ TEST_F(StatusTest, EachExportMakesOnlyItsOwnCalls) {
           Call("ITaskbarList3::SetThumbnailTooltip", Host, "Installing")}},
         {[&] { exports.SetTaskBarToolTip(nullptr, nullptr); },
          {version, owner, Call("ITaskbarList3::SetThumbnailTooltip", Host, "")}},
-        // The Unicode forms convert nothing, whatever the length.
+        // The Unicode forms convert nothing, whatever the length; what is sent is what is kept.
         {[&] { exports.SetTaskBarToolTipW(host, longWide.c_str()); },
-         {version, Call("ITaskbarList3::SetThumbnailTooltip", Host, longWide.c_str())}},
+         {version,
+          Call("ITaskbarList3::SetThumbnailTooltip", Host, longWide.substr(0, 259).c_str())}},
         {[&] { exports.SetTaskBarOverlayIconW(host, nullptr, u"done"); },
          {version, Call("ITaskbarList3::SetOverlayIcon", Host, 0, u"done")}},
     };
@@ -121,22 +122,21 @@ TEST_F(StatusTest, ValueRecordedBehindTheGateIsSentWithTheNextState) {
     EXPECT_TRUE(SameCalls({SentValue(35), SentState(2)}, TaskbarCalls()));
 }
 
-// Only a text that did not fit the kept tip is measured, and converted again on the heap.
-TEST_F(StatusTest, LongToolTipIsWholeAndItsBlockFreed) {
+// A text longer than the kept tip is converted once, as far as it is kept, and sent so.
+TEST_F(StatusTest, LongToolTipIsConvertedOnceAndSentAsKept) {
     LoadLibrary();
     const std::string text(1000, 'y');
     library.Exports().SetTaskBarToolTip(nullptr, text.c_str());
-    EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, text.c_str())},
-                          TaskbarCalls()));
-    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 260),
-                           Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 1001)},
+    EXPECT_TRUE(
+        SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, text.substr(0, 259).c_str())},
+                  TaskbarCalls()));
+    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 260)},
                           winsim::CallsStartingWith("MultiByteToWideChar")));
-    EXPECT_EQ(winsim::HeapAllocations(), 1);
-    EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
+    EXPECT_EQ(winsim::HeapAllocations(), 0);
 }
 
 // A code page the system cannot convert from: every text is empty, short or long, sent or kept
-// in a button's record, and a long one's block is given back all the same.
+// in a button's record.
 TEST_F(StatusTest, TextsThatDoNotConvertAreEmpty) {
     winsim::SetAnsiCodePage(932);
     LoadLibrary();
@@ -157,7 +157,7 @@ TEST_F(StatusTest, TextsThatDoNotConvertAreEmpty) {
                               TaskbarCalls()));
         EXPECT_EQ(winsim::Taskbar().buttons.at(0).szTip[0], 0);
     }
-    EXPECT_EQ(winsim::LiveHeapBlocks(), 0);
+    EXPECT_EQ(winsim::HeapAllocations(), 0);
 }
 
 } // namespace

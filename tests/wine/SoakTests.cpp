@@ -40,7 +40,6 @@ struct Held {
     int contextsTaken = 0;
     std::set<std::pair<HWND, UINT_PTR>> timers;
     std::map<HMODULE, int> modules; // references taken and not given back
-    std::set<LPVOID> heap;
     std::set<std::pair<HWND, UINT_PTR>> subclasses;
     int deletedWindowRegions = 0; // a region deleted after a window took it
 };
@@ -61,8 +60,6 @@ struct Real {
     decltype(&KillTimer) killTimer;
     decltype(&LoadLibraryW) loadLibrary;
     decltype(&FreeLibrary) freeLibrary;
-    decltype(&HeapAlloc) heapAlloc;
-    decltype(&HeapFree) heapFree;
     decltype(&GetProcAddress) getProcAddress;
     decltype(&SetWindowSubclass) setSubclass;
     decltype(&RemoveWindowSubclass) removeSubclass;
@@ -154,21 +151,6 @@ BOOL WINAPI CountedFreeLibrary(HMODULE module) {
     return freed;
 }
 
-LPVOID WINAPI CountedHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
-    LPVOID block = Pass.heapAlloc(heap, flags, bytes);
-    if (block != nullptr) {
-        Now.heap.insert(block);
-    }
-    return block;
-}
-BOOL WINAPI CountedHeapFree(HANDLE heap, DWORD flags, LPVOID block) {
-    const BOOL freed = Pass.heapFree(heap, flags, block);
-    if (freed) {
-        Now.heap.erase(block);
-    }
-    return freed;
-}
-
 BOOL WINAPI CountedSetSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
     const BOOL set = Pass.setSubclass(window, proc, id, data);
     if (set) {
@@ -231,8 +213,6 @@ bool CountObjects(HMODULE library) {
            Count(library, "user32.dll", "KillTimer", Pass.killTimer, &CountedKillTimer) &&
            Count(library, "kernel32.dll", "LoadLibraryW", Pass.loadLibrary, &CountedLoadLibraryW) &&
            Count(library, "kernel32.dll", "FreeLibrary", Pass.freeLibrary, &CountedFreeLibrary) &&
-           Count(library, "kernel32.dll", "HeapAlloc", Pass.heapAlloc, &CountedHeapAlloc) &&
-           Count(library, "kernel32.dll", "HeapFree", Pass.heapFree, &CountedHeapFree) &&
            Count(library, "kernel32.dll", "GetProcAddress", Pass.getProcAddress,
                  &CountedGetProcAddress);
 }
@@ -255,10 +235,9 @@ std::string Made(const Held& held) {
 std::string Left(const Held& held) {
     char text[256];
     std::snprintf(text, sizeof text,
-                  "left %zu objects, %d contexts, %zu timers, %zu subclasses, %zu modules, "
-                  "%zu heap blocks",
+                  "left %zu objects, %d contexts, %zu timers, %zu subclasses, %zu modules",
                   held.objects.size(), held.contexts, held.timers.size(), held.subclasses.size(),
-                  held.modules.size(), held.heap.size());
+                  held.modules.size());
     return text;
 }
 
@@ -404,7 +383,6 @@ class Soak : public WineTest {
         EXPECT_TRUE(Now.timers.empty()) << Left(Now) << ", cycle " << cycle;
         EXPECT_TRUE(Now.subclasses.empty()) << Left(Now) << ", cycle " << cycle;
         EXPECT_TRUE(Now.modules.empty()) << Left(Now) << ", cycle " << cycle;
-        EXPECT_TRUE(Now.heap.empty()) << Left(Now) << ", cycle " << cycle;
         EXPECT_EQ(Now.deletedWindowRegions, 0) << "a region deleted that a window owns";
     }
 
