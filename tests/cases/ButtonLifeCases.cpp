@@ -231,6 +231,16 @@ const Case Rows[] = {
          {AddButtons(Wnd::Wizard, {{0, Icon::First, Cut258.c_str(), 0}}),
           ThumbnailTooltip(Wnd::Wizard, Cut258.c_str())})
         .With(WizardHidden()),
+    // The toolbar moved on before the wizard had its button: the wizard's button shows what it
+    // would have kept had the shell made it at once, the buttons hidden, and takes none beyond
+    // the count of its first installation.
+    Case("ToolbarMovedBeforeTheButtonWasMadeLeavesItsButtonsHidden",
+         {Add(1), Update(Wnd::Wizard), Add(2), Update(Wnd::Wizard), Update(Wnd::Other),
+          Show(Wnd::Wizard)},
+         {AddButtons(Wnd::Other, {Record(0), Record(1)}), AddButtons(Wnd::Wizard, {Record(0, 8)})})
+        .With(WizardHidden())
+        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, toolbar [{0 hidden}]"),
+                  Shows(Wnd::Other, "button, " + Toolbar2)}),
 
     // Unloaded without TaskBarDestroy (a script that declares the exports itself, an uninstaller's
     // UnloadDLL): the next message to a driven window reaches the window's own procedure, not
