@@ -34,6 +34,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -116,7 +117,8 @@ struct LibraryModel {
     bool loaded = false;
     bool usable = false; // Windows 7 or later, the taskbar list made and initialised
     LONG nextSlot = 1;
-    ULONG references = 0; // the taskbar list's, as after the load
+    ULONG references = 0;  // the taskbar list's, as after the load
+    bool tornDown = false; // TaskBarDestroy was called since the load
 };
 
 struct Machine {
@@ -141,6 +143,12 @@ Machine Setup;
 // The shell of this run makes its buttons late; what the buttons showed at its end.
 bool SlowShell = false;
 std::map<HWND, std::string> ButtonsShown;
+// What makes a run's end depend on when the shell made its buttons, by design: the click
+// procedures run (a button the shell has not made yet cannot be clicked); an export called after
+// TaskBarDestroy, when the library no longer follows any button; an unload, which takes along
+// what was kept for a button still to come; a system where no watcher can go in.
+std::vector<int> ClicksRun;
+bool UnfollowedCalls = false;
 std::vector<std::string> Trace;
 // KELVIRA_FUZZ_TRACE in the environment: each step is shown as it is about to run, so that what a
 // sanitizer reports comes after the steps that led there.
@@ -357,6 +365,7 @@ void Clicked(int slot, LONG index) {
     }
     const HWND clicked = delivery.window;
     const Slot what = Slots[slot];
+    ClicksRun.push_back(slot);
     switch (what.click) {
     case Click::None:
     case Click::Record:
@@ -367,6 +376,7 @@ void Clicked(int slot, LONG index) {
         break;
     case Click::Destroy:
         Dll.TaskBarDestroy();
+        Model.tornDown = true;
         break;
     case Click::InstallElsewhere:
         Dll.TaskBarUpdateButtons(WindowAt(what.argument));
@@ -543,6 +553,7 @@ void Load() {
         return;
     }
     Model.loaded = true;
+    Model.tornDown = false;
     Model.usable = Setup.win7 && !(first && (Setup.creationFails || Setup.hrInitFails));
     Model.references = winsim::Taskbar().references;
     if (Model.references != (Model.usable ? 2u : 0u)) {
@@ -685,6 +696,9 @@ void MakeMachine(Input& in) {
             if ((failing >> i & 1) != 0) {
                 winsim::FailCalls(FailingFunctions[i]);
                 Note(std::string("failing ") + FailingFunctions[i]);
+                // No watcher goes in: every call goes to the shell at once.
+                UnfollowedCalls =
+                    UnfollowedCalls || std::string_view(FailingFunctions[i]) == "SetWindowSubclass";
             }
         }
     }
@@ -857,6 +871,7 @@ void RunStep(Op op, Input& in) {
     if (IsExport(op) && !Model.loaded) {
         return;
     }
+    UnfollowedCalls = UnfollowedCalls || (IsExport(op) && Model.tornDown);
     const auto window = [&] { return WindowAt(in.Byte()); };
     const auto state = [&] { return in.Number(States); };
     const auto index = [&] { return in.Number(Indexes); };
@@ -926,6 +941,7 @@ void RunStep(Op op, Input& in) {
         break;
     case Op::Destroy:
         Dll.TaskBarDestroy();
+        Model.tornDown = true;
         CheckNothingOfTheLibrary("after TaskBarDestroy");
         break;
     case Op::Clock: {
@@ -988,6 +1004,7 @@ void RunStep(Op op, Input& in) {
     case Op::Reload:
         if (const bool teardown = in.Chance(4); Model.loaded) {
             Unload(teardown);
+            UnfollowedCalls = true;
         }
         Load();
         break;
@@ -1084,6 +1101,8 @@ bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
     Depth = 0;
     Setup = {};
     ButtonsShown.clear();
+    ClicksRun.clear();
+    UnfollowedCalls = false;
     SlowShell = slow;
     Input in(data, size);
     try {
@@ -1097,21 +1116,19 @@ bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
 
 } // namespace
 
-// Each input runs against the prompt shell and, with KELVIRA_FUZZ_SLOW_SHELL=1 in the
-// environment, again against the slow one, refusing or dropping as the input says. Once the loop
-// has run, every window that has its button in both must show the same on it: what a button
-// shows may not depend on when the shell made it. Not yet part of the bounded run: it still
-// finds three ways the library replays other than the shell would have shown: a toolbar moved to
-// another window before the first window's button was made (the shell keeps it there), buttons
-// added after the installation (a toolbar the shell took at once keeps its first count), and a
-// tooltip longer than what is kept (sent whole at once, put back cut).
+// Each input runs against the prompt shell and again against the slow one, refusing or dropping
+// as the input says. Once the loop has run, every window that has its button in both must show
+// the same on it: what a button shows may not depend on when the shell made it. Runs whose
+// scripts did something else in the two (clicked other buttons) or whose calls the library could
+// not follow to the end (after the teardown, before an unload, without a watcher) are not
+// compared.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool compareWithSlowShell = std::getenv("KELVIRA_FUZZ_SLOW_SHELL") != nullptr;
-    if (!RunAgainst(data, size, false) || !compareWithSlowShell) {
+    if (!RunAgainst(data, size, false)) {
         return 0;
     }
     const std::map<HWND, std::string> prompt = ButtonsShown;
-    if (!RunAgainst(data, size, true)) {
+    const std::vector<int> promptClicks = ClicksRun;
+    if (!RunAgainst(data, size, true) || ClicksRun != promptClicks || UnfollowedCalls) {
         return 0;
     }
     for (const auto& [window, shows] : prompt) {
