@@ -27,6 +27,9 @@ extern UINT CodePage;
 // Kelvira.dll's exports.
 KelviraExports ExportsOf(HMODULE library);
 
+// A shown top-level window of its own class, with a taskbar button.
+HWND ShownWindow(const wchar_t* className, int left);
+
 // The floor of each export: a function of its signature, in a file of its own so that it is
 // called as the export is, through a pointer, that makes the platform calls the export must
 // make for the rows' arguments (window 0 naming AppWnd, texts of up to 259 characters) and
@@ -83,5 +86,6 @@ void StatusRows(const KelviraExports& kelvira, const KelviraExports& floor);
 void ToolbarRows(const KelviraExports& kelvira, const KelviraExports& floor);
 void AddButtonRows(const KelviraExports& floor);
 void ClickRow(const KelviraExports& kelvira);
+void RestartRows(const KelviraExports& kelvira);
 void CopyRows(HMODULE library);
 void LoadRow(const wchar_t* baselinePath);

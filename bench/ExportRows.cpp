@@ -10,8 +10,8 @@ namespace {
 constexpr int Batch = 200;
 constexpr int Buttons = 7;
 constexpr size_t Lengths[] = {30, 259};
-// 8-bit texts longer than what is kept: converted as far as kept (a button's tip), or whole
-// (a tooltip sent at once, which reaches the shell whole).
+// 8-bit texts longer than what is kept: converted only as far as kept, a button's tip and a
+// tooltip alike.
 constexpr size_t LongLengths[] = {1000, 10000};
 // Loads per round for the rows that need a fresh button table each time.
 constexpr int LoadsPerRound = 20;

@@ -25,17 +25,6 @@ std::wstring Wide(const char* text) {
     return wide;
 }
 
-// A shown top-level window of its own class, with a taskbar button.
-HWND ShownWindow(const wchar_t* className, int left) {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = className;
-    RegisterClassW(&windowClass);
-    return CreateWindowExW(0, className, L"Kelvira bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, left,
-                           0, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
 void Pump() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -53,6 +42,17 @@ LONGLONG FileSize(const char* path) {
 }
 
 } // namespace
+
+// A second window of a class registers nothing new.
+HWND ShownWindow(const wchar_t* className, int left) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, className, L"Kelvira bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, left,
+                           0, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
 
 KelviraExports ExportsOf(HMODULE library) {
     KelviraExports exports;
@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
     ToolbarRows(kelvira, floor);
     MandatedRows(floor, baselinePath.c_str(), emptyPath.c_str());
     ClickRow(kelvira);
+    RestartRows(kelvira);
     CopyRows(library);
     kelvira.TaskBarDestroy();
     FreeLibrary(library);
