@@ -79,6 +79,9 @@ struct TestWindow {
     bool ownProcedure = true;     // made with a procedure of its own, which counts what it gets
     bool hostSubclassed = false;  // the host put its later procedure in front, which it does once
     WNDPROC beforeHost = nullptr; // what the host's later procedure passes messages on to
+    // Its extended style changed while it was shown: whether it has a button then is the shell's
+    // decision at the show, which nothing tells the library.
+    bool restyledWhileShown = false;
 };
 
 // A message the fuzzer sends or delivers, and what reached whom while it was under way.
@@ -1026,6 +1029,9 @@ void RunStep(Op op, Input& in) {
         const HWND target = window();
         const LONG style = styles[in.Byte() % 4];
         Note(target, Hex(style));
+        if (const int n = IndexOf(target); n >= 0 && IsWindowVisible(target)) {
+            Windows[n].restyledWhileShown = true;
+        }
         SetWindowLongW(target, GWL_EXSTYLE, style);
         break;
     }
@@ -1037,12 +1043,12 @@ void RunStep(Op op, Input& in) {
 // What the buttons of the machine's windows show, for the windows that have one and that the
 // library follows now, its watcher in place: a window it cannot follow (another process's, one
 // it could not put its watcher in, any after an unload) gets its calls at once, and those that
-// find no button yet are lost.
+// find no button yet are lost. A window restyled while shown is left out.
 std::map<HWND, std::string> ShownButtons() {
     std::map<HWND, std::string> shown;
     for (size_t n = 0; n < Windows.size(); ++n) {
         const TestWindow& window = Windows[n];
-        if (!window.alive || !Model.loaded) {
+        if (!window.alive || !Model.loaded || window.restyledWhileShown) {
             continue;
         }
         const std::vector<void*> reached = Reachable(static_cast<int>(n));
