@@ -1,6 +1,8 @@
 // Copy preview mode: the wizard's pixels copied into a preview window on a timer.
 #include "CopyPreview.h"
 
+#include "CallLog.h"
+
 static HWND CopyPreviewWnd = nullptr;
 static HWND CopySourceWnd = nullptr;
 static bool CopyUseWindowDC = false;
@@ -50,7 +52,7 @@ KELVIRA_EXPORT void WINAPI TaskBarV10(HWND PreviewWnd, HWND SourceWnd, DWORD Use
     }
     CopyPreviewWnd = PreviewWnd;
     CopySourceWnd = SourceWnd;
-    if (!IsVistaOrLater()) {
+    if (!PreviewCallGoesOn()) {
         return;
     }
     HoldDwmapi(CopyDwmLib);

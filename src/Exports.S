@@ -51,6 +51,8 @@ Functions:
     .rva EXPORT(TaskBarAddButtonW, 16)      /* 16 */
     .rva EXPORT(TaskBarButtonToolTipW, 8)   /* 17 */
     .rva EXPORT(SetTaskBarOverlayIconW, 12) /* 18 */
+    /* What each call did, told to a procedure of the script's. */
+    .rva EXPORT(TaskBarSetLog, 4)           /* 19 */
 
 /* Sorted by name, as the loader's binary search expects; NameOrdinals runs in parallel. */
 NamesTable:
@@ -68,6 +70,7 @@ NamesTable:
     .rva NameTaskBarButtonToolTipW
     .rva NameTaskBarDestroy
     .rva NameTaskBarDestroy
+    .rva NameTaskBarSetLog
     .rva NameTaskBarUpdateButtons
     .rva NameTaskBarV10
     .rva NameTaskBarV11
@@ -88,6 +91,7 @@ NameOrdinals:                       /* ordinal - 1 of each name above */
     .short 16
     .short 0
     .short 6
+    .short 18
     .short 8
     .short 3
     .short 1
@@ -107,6 +111,7 @@ NameTaskBarButtonIcon:        .asciz "TaskBarButtonIcon"
 NameTaskBarButtonToolTip:     .asciz "TaskBarButtonToolTip"
 NameTaskBarButtonToolTipW:    .asciz "TaskBarButtonToolTipW"
 NameTaskBarDestroy:           .asciz "TaskBarDestroy"
+NameTaskBarSetLog:            .asciz "TaskBarSetLog"
 NameTaskBarUpdateButtons:     .asciz "TaskBarUpdateButtons"
 NameTaskBarV10:               .asciz "TaskBarV10"
 NameTaskBarV11:               .asciz "TaskBarV11"

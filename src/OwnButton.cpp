@@ -1,6 +1,7 @@
 // Own-button mode: the wizard gets a taskbar button of its own.
 #include "OwnButton.h"
 
+#include "CallLog.h"
 #include "HostWindows.h"
 #include "TaskbarButton.h"
 
@@ -19,7 +20,7 @@ void StopHiding() {
 } // namespace
 
 KELVIRA_EXPORT void WINAPI TaskBarV11(HWND OwnButtonWnd) {
-    if (!IsVistaOrLater()) {
+    if (!PreviewCallGoesOn()) {
         return;
     }
     // A timer without a window gets a new identifier of the window manager's choosing on every

@@ -1,6 +1,7 @@
 // The status exports and the hold on progress values.
 #include "Progress.h"
 
+#include "CallLog.h"
 #include "TaskbarButton.h"
 
 static LONG LastProgressValue = 0;
@@ -28,7 +29,11 @@ ULONGLONG Completed(LONG value) {
 
 KELVIRA_EXPORT void WINAPI SetTaskBarProgressValue(HWND Wnd, LONG Value) {
     LastProgressValue = Value;
-    if (!TaskbarUsable() || ProgressSuspended) {
+    if (!CallReachesTaskbar()) {
+        return;
+    }
+    if (ProgressSuspended) {
+        Report(Outcome::Held, Wnd, Value);
         return;
     }
     ShowProgressValue(Wnd, Completed(Value));
@@ -50,7 +55,11 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
     default:
         break;
     }
-    if (!TaskbarUsable() || !IsProgressFlags(State)) {
+    if (!CallReachesTaskbar()) {
+        return;
+    }
+    if (!IsProgressFlags(State)) {
+        Report(Outcome::NotAState, Wnd, State);
         return;
     }
     // A state that shows a bar gets the latest value first.
@@ -62,28 +71,28 @@ KELVIRA_EXPORT void WINAPI SetTaskBarProgressState(HWND Wnd, LONG State) {
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTip(HWND Wnd, const char* Text) {
-    if (!TaskbarUsable()) {
+    if (!CallReachesTaskbar()) {
         return;
     }
     ShowTooltip(Wnd, Text);
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarToolTipW(HWND Wnd, const WCHAR* Text) {
-    if (!TaskbarUsable()) {
+    if (!CallReachesTaskbar()) {
         return;
     }
     ShowTooltip(Wnd, TextOrEmpty(Text));
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIcon(HWND Wnd, HICON Icon) {
-    if (!TaskbarUsable()) {
+    if (!CallReachesTaskbar()) {
         return;
     }
     ShowOverlay(Wnd, Icon, nullptr);
 }
 
 KELVIRA_EXPORT void WINAPI SetTaskBarOverlayIconW(HWND Wnd, HICON Icon, const WCHAR* Description) {
-    if (!TaskbarUsable()) {
+    if (!CallReachesTaskbar()) {
         return;
     }
     ShowOverlay(Wnd, Icon, Description);

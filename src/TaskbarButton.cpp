@@ -2,6 +2,7 @@
 #include "TaskbarButton.h"
 
 #include "ButtonWatch.h"
+#include "CallLog.h"
 #include "HostWindows.h"
 #include "Taskbar.h"
 
@@ -18,6 +19,7 @@ struct DrivenWindow {
     HWND window;
     bool watched;   // the watcher is in the window
     bool hasButton; // the shell has made the window's button, as far as Kelvira knows
+    bool hadButton; // ... at any time since Kelvira first drove the window
     // The toolbar was installed on the window, with toolbarCount buttons: those there were at
     // its first installation, as the shell takes a toolbar once with its buttons. Every button
     // the window gets takes it, hidden once the toolbar has moved to another window.
@@ -54,6 +56,8 @@ bool UntrackedToolbarAdded = false;
 UINT UntrackedToolbarCount = 0;
 // The object was made anew for an Explorer restart, and no button was made since.
 bool RenewedForRestart = false;
+// The shell refused the last call sent: the window has no button.
+bool LastRefused = false;
 
 void LoseButton(DrivenWindow& driven) {
     driven.hasButton = false;
@@ -115,9 +119,30 @@ void CarryOver(const DrivenWindow& from, DrivenWindow& to) {
 constexpr HRESULT NoButtonResult = E_NOTIMPL;
 
 void ButtonMissing(DrivenWindow* driven) {
+    LastRefused = true;
     if (driven != nullptr) {
         LoseButton(*driven);
     }
+}
+
+// What came of a call for the window: sent, kept for the button to come, or lost. A button
+// that took a call is one the window has had.
+void ReportCall(DrivenWindow* driven, HWND window) {
+    if (driven != nullptr && driven->hasButton) {
+        driven->hadButton = true;
+    }
+    if (LogListener == nullptr) {
+        return;
+    }
+    const bool sent = driven != nullptr ? driven->hasButton : !LastRefused;
+    const bool kept = driven != nullptr && driven->watched;
+    Report(sent ? Outcome::Sent : kept ? Outcome::Kept : Outcome::Lost, window);
+}
+
+// Whatever a record keeps that its button is to show.
+bool KeepsAnything(const DrivenWindow& driven) {
+    return driven.valueSet || driven.stateSet || driven.tipSet || driven.overlaySet ||
+           driven.toolbarGiven;
 }
 
 void SendProgressValue(DrivenWindow* driven, HWND window, ULONGLONG completed) {
@@ -241,6 +266,7 @@ void ButtonCreated(DrivenWindow& driven) {
         return;
     }
     driven.hasButton = true;
+    driven.hadButton = true;
     if (!TaskbarUsable()) {
         return;
     }
@@ -254,6 +280,9 @@ void ButtonCreated(DrivenWindow& driven) {
         driven.toolbarShown = AddButtons(&driven, driven.window, driven.toolbarCount);
     }
     ShowStatus(driven);
+    if (KeepsAnything(driven) && driven.hasButton) {
+        Report(Outcome::ShownAgain, driven.window);
+    }
 }
 
 // An Explorer restart: no window has its button until its own "TaskbarButtonCreated" comes, and
@@ -389,9 +418,11 @@ template <typename Keep, typename Send> void Show(HWND wnd, Keep keep, Send send
     if (driven != nullptr) {
         keep(*driven);
     }
+    LastRefused = false;
     if (ButtonShows(driven)) {
         send(driven, window);
     }
+    ReportCall(driven, window);
 }
 
 } // namespace
@@ -445,9 +476,11 @@ void ShowTooltip(HWND wnd, const char* tip) {
     if (driven != nullptr) {
         driven->tipSet = true;
     }
+    LastRefused = false;
     if (ButtonShows(driven)) {
         SendTooltip(driven, window, kept);
     }
+    ReportCall(driven, window);
 }
 
 // The description too goes as it is kept.
@@ -496,12 +529,14 @@ void ShowToolbar(HWND window, THUMBBUTTON* records, LONG count) {
     ToolbarOwner = window;
     ToolbarRecords = records;
     DrivenWindow* driven = Drive(window);
+    LastRefused = false;
     if (driven == nullptr) {
         if (UntrackedToolbarAdded) {
             UpdateButtons(nullptr, window, UntrackedToolbarCount);
         } else {
             UntrackedToolbarAdded = AddButtons(nullptr, window, UntrackedToolbarCount);
         }
+        ReportCall(nullptr, window);
         return;
     }
     if (!driven->toolbarGiven) {
@@ -513,22 +548,30 @@ void ShowToolbar(HWND window, THUMBBUTTON* records, LONG count) {
     } else if (driven->hasButton) {
         driven->toolbarShown = AddButtons(driven, window, driven->toolbarCount);
     }
+    ReportCall(driven, window);
 }
 
 void ShowToolbarChange() {
     if (ToolbarRecords == nullptr) {
+        Report(Outcome::NoToolbar);
         return;
     }
     DrivenWindow* driven = Drive(ToolbarOwner);
+    LastRefused = false;
     if (driven == nullptr) {
         UpdateButtons(nullptr, ToolbarOwner, UntrackedToolbarCount);
     } else if (driven->toolbarShown) {
         UpdateButtons(driven, ToolbarOwner, driven->toolbarCount);
     }
+    ReportCall(driven, ToolbarOwner);
 }
 
 void StopWatching(Teardown teardown) {
     for (DrivenWindow& driven : Driven) {
+        if (teardown == Teardown::ByScript && driven.watched && !driven.hadButton &&
+            KeepsAnything(driven)) {
+            Report(Outcome::NeverShown, driven.window);
+        }
         if (driven.watched) {
             StopWatchingButton(driven.window);
             driven.watched = false;

@@ -1,6 +1,8 @@
 // Thumbnail preview mode: a live composition thumbnail of the wizard in a preview window.
 #include "ThumbPreview.h"
 
+#include "CallLog.h"
+
 #include <cstddef>
 
 static HWND ThumbPreviewWnd = nullptr;
@@ -73,6 +75,7 @@ KELVIRA_EXPORT void WINAPI TaskBarV12(HWND PreviewWnd, HWND SourceWnd, DWORD Gla
     // "dwmapi.dll".
     HoldDwmapi(ThumbDwmLib);
     if (ThumbDwmLib == nullptr || !IsVistaOrLater()) {
+        Report(Outcome::Gated);
         return;
     }
     ThumbRegister =

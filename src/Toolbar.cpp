@@ -1,6 +1,7 @@
 // The thumbnail toolbar: its button table, its installation and the routing of its clicks.
 #include "Toolbar.h"
 
+#include "CallLog.h"
 #include "HostWindows.h"
 #include "TaskbarButton.h"
 
@@ -77,6 +78,70 @@ void SubclassToolbarWindow() {
     ToolbarSubclassed = PrevWndProc != nullptr || GetLastError() == 0;
 }
 
+bool CanAdd() {
+    if (!CallReachesTaskbar()) {
+        return false;
+    }
+    if (ButtonCount == MaxButtons) {
+        Report(Outcome::TableFull);
+        return false;
+    }
+    return true;
+}
+
+// A slot of the table; one beyond the buttons added keeps the change for its button to come.
+bool IsChangeable(LONG index) {
+    if (!IsSlot(index)) {
+        Report(Outcome::OutsideTable, nullptr, index);
+        return false;
+    }
+    return true;
+}
+
+#ifdef __i386__
+// The script's procedure is called with the stack put back as it was, whatever it takes off: in
+// the standard calling convention the callee takes its arguments, and one made for another
+// signature takes other than the 4 bytes of its one argument. Returns the bytes it took.
+__attribute__((naked)) LONG __cdecl CallWithStackKept(ClickProcedure, LONG) {
+    asm("pushl %ebp\n\t"
+        "movl %esp, %ebp\n\t"
+        "pushl %ebx\n\t"
+        "movl %esp, %ebx\n\t"
+        "pushl 12(%ebp)\n\t"
+        "call *8(%ebp)\n\t"
+        "movl %esp, %eax\n\t"
+        "subl %ebx, %eax\n\t"
+        "addl $4, %eax\n\t"
+        "movl %ebx, %esp\n\t"
+        "popl %ebx\n\t"
+        "popl %ebp\n\t"
+        "ret");
+}
+#endif
+
+// A click procedure of another signature would leave the stack off by what it took too many or
+// too few: the window procedure would return to garbage. 64-bit code has the caller take the
+// arguments.
+void CallClickProcedure(ClickProcedure procedure, LONG index, HWND window) {
+#ifdef __i386__
+    const LONG taken = CallWithStackKept(procedure, index);
+    if (taken != sizeof(LONG)) {
+        Report(Outcome::ClickSignature, window, index, taken);
+    }
+#else
+    static_cast<void>(window);
+    procedure(index);
+#endif
+}
+
+// The whole table goes again; a change to a slot not added yet shows once the button is.
+void ShowChange(LONG index) {
+    ShowToolbarChange();
+    if (index > ButtonCount) {
+        Report(Outcome::NotAdded, nullptr, index);
+    }
+}
+
 // TaskBarAddButton past its gate and the table's end: fills the next slot but for its tip.
 LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
     const LONG index = ButtonCount + 1;
@@ -97,58 +162,60 @@ LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
                                             DWORD Background) {
     // 0 is never a slot index: the button was not added.
-    if (!TaskbarUsable() || ButtonCount == MaxButtons) {
+    if (!CanAdd()) {
         return 0;
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
     ConvertTip(index, Tip);
+    Report(Outcome::Added, nullptr, index);
     return index;
 }
 
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButtonW(HICON Icon, const WCHAR* Tip, void* ClickProc,
                                              DWORD Background) {
-    if (!TaskbarUsable() || ButtonCount == MaxButtons) {
+    if (!CanAdd()) {
         return 0;
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
     StoreTip(index, TextOrEmpty(Tip));
+    Report(Outcome::Added, nullptr, index);
     return index;
 }
 
 KELVIRA_EXPORT void WINAPI TaskBarButtonEnabled(LONG Index, DWORD Enabled) {
-    if (!TaskbarUsable() || !IsSlot(Index)) {
+    if (!CallReachesTaskbar() || !IsChangeable(Index)) {
         return;
     }
     Record(Index).dwFlags = ButtonFlags(LowByteSet(Enabled), ButtonBackground[Index - 1]);
-    ShowToolbarChange();
+    ShowChange(Index);
 }
 
 KELVIRA_EXPORT void WINAPI TaskBarButtonToolTip(LONG Index, const char* Tip) {
-    if (!TaskbarUsable() || !IsSlot(Index)) {
+    if (!CallReachesTaskbar() || !IsChangeable(Index)) {
         return;
     }
     ConvertTip(Index, Tip);
-    ShowToolbarChange();
+    ShowChange(Index);
 }
 
 KELVIRA_EXPORT void WINAPI TaskBarButtonToolTipW(LONG Index, const WCHAR* Tip) {
-    if (!TaskbarUsable() || !IsSlot(Index)) {
+    if (!CallReachesTaskbar() || !IsChangeable(Index)) {
         return;
     }
     StoreTip(Index, TextOrEmpty(Tip));
-    ShowToolbarChange();
+    ShowChange(Index);
 }
 
 KELVIRA_EXPORT void WINAPI TaskBarButtonIcon(LONG Index, HICON Icon) {
-    if (!TaskbarUsable() || !IsSlot(Index)) {
+    if (!CallReachesTaskbar() || !IsChangeable(Index)) {
         return;
     }
     Record(Index).hIcon = Icon;
-    ShowToolbarChange();
+    ShowChange(Index);
 }
 
 KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd) {
-    if (!TaskbarUsable()) {
+    if (!CallReachesTaskbar()) {
         return;
     }
     const HWND window = TargetWindow(Wnd);
@@ -181,7 +248,7 @@ LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lPara
         // A slot without a procedure (none given, or not filled yet) is no call: address 0
         // would crash on a message that any window can be sent.
         if (id < MaxButtons && ButtonCallbacks[id] != nullptr) {
-            ButtonCallbacks[id](id + 1);
+            CallClickProcedure(ButtonCallbacks[id], id + 1, hWnd);
         }
         // A click procedure that moved the toolbar to another window or tore it down took this
         // window's routing out, and the procedure below it may have gone too (a button

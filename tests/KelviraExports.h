@@ -26,6 +26,7 @@ struct KelviraExports {
     void(WINAPI* TaskBarV10)(HWND, HWND, DWORD, DWORD, LONG, LONG, const MARGINS*) = nullptr;
     void(WINAPI* TaskBarV11)(HWND) = nullptr;
     void(WINAPI* TaskBarV12)(HWND, HWND, DWORD) = nullptr;
+    void(WINAPI* TaskBarSetLog)(void*) = nullptr;
 
     // Fills every pointer through `find`, which gives the address of an export by its name, or
     // null; asked in this order. True when every export was found.
@@ -53,6 +54,7 @@ struct KelviraExports {
         fill(TaskBarV10, "TaskBarV10");
         fill(TaskBarV11, "TaskBarV11");
         fill(TaskBarV12, "TaskBarV12");
+        fill(TaskBarSetLog, "TaskBarSetLog");
         return all;
     }
 };

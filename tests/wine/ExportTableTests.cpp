@@ -39,10 +39,11 @@ const ExportRow Exports[] = {
     {16, "TaskBarAddButtonW", 16},      // Icon, Tip, ClickProc, Background
     {17, "TaskBarButtonToolTipW", 8},   // Index, Tip
     {18, "SetTaskBarOverlayIconW", 12}, // Wnd, Icon, Description
+    {19, "TaskBarSetLog", 4},           // Procedure
 };
 
-// Ordinals 1 to 18 belong to the library; a slot without a row above must stay empty.
-constexpr DWORD OrdinalCount = 18;
+// Ordinals 1 to 19 belong to the library; a slot without a row above must stay empty.
+constexpr DWORD OrdinalCount = 19;
 
 // The export directory of a loaded module.
 class ExportDirectory {

@@ -51,4 +51,37 @@ TEST_F(WineTest, TeardownPutsTheWindowsOwnProcedureBackBeforeTheUnload) {
     EXPECT_EQ(Events, std::vector<std::string>{"own command"});
 }
 
+// Click procedures of another signature, as a script's callback of the wrong parameters is:
+// each takes other than the 4 bytes of one argument off the stack.
+void WINAPI ClickWithoutIndex() {
+    Events.push_back("click without an index");
+}
+void WINAPI ClickWithTwo(LONG index, LONG) {
+    Events.push_back("click " + std::to_string(index) + " and another");
+}
+void WINAPI Heard(LONG outcome, HWND, LONG value, LONG extra) {
+    Events.push_back("heard " + std::to_string(outcome) + " " + std::to_string(value) + " " +
+                     std::to_string(extra));
+}
+
+// The window procedure returns as if the procedure had been of the right kind, the message goes
+// on to the window's own procedure, and the log is told which button's procedure was wrong.
+TEST_F(WineTest, AClickProcedureOfAnotherSignatureLeavesTheStackAsItWas) {
+    Events.clear();
+    const HWND owner = Window(cases::Wnd::Other);
+    SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnProc));
+    const auto add = Dll().TaskBarAddButton;
+    ASSERT_TRUE(add && Dll().TaskBarUpdateButtons && Dll().TaskBarSetLog);
+    add(nullptr, "none", reinterpret_cast<void*>(ClickWithoutIndex), TRUE);
+    add(nullptr, "two", reinterpret_cast<void*>(ClickWithTwo), TRUE);
+    Dll().TaskBarUpdateButtons(owner);
+    Dll().TaskBarSetLog(reinterpret_cast<void*>(Heard));
+    EXPECT_EQ(SendMessageW(owner, WM_COMMAND, MAKEWPARAM(0, THBN_CLICKED), 0), 0x5000);
+    EXPECT_EQ(SendMessageW(owner, WM_COMMAND, MAKEWPARAM(1, THBN_CLICKED), 2), 0x5003);
+    EXPECT_EQ(Events,
+              (std::vector<std::string>{"click without an index", "heard 22 1 0", "own command",
+                                        "click 2 and another", "heard 22 2 8", "own command"}));
+    Dll().TaskBarSetLog(nullptr);
+}
+
 } // namespace
