@@ -535,6 +535,14 @@ void CheckProcessEnd(const ProcessEnded& end) {
 
 // ---- Load and unload
 
+// The library's reports go to a log procedure on every load, so that each one runs under the
+// sanitizers too; each must be one of the outcomes the include file knows.
+void WINAPI HearReport(LONG outcome, HWND, LONG, LONG) {
+    if (!(outcome >= 0 && outcome <= 10) && !(outcome >= 20 && outcome <= 22)) {
+        Fail("a report of outcome " + std::to_string(outcome));
+    }
+}
+
 void Load() {
     Image.Restore();
     Model = {};
@@ -557,6 +565,7 @@ void Load() {
     }
     Model.loaded = true;
     Model.tornDown = false;
+    Dll.TaskBarSetLog(reinterpret_cast<void*>(HearReport));
     Model.usable = Setup.win7 && !(first && (Setup.creationFails || Setup.hrInitFails));
     Model.references = winsim::Taskbar().references;
     if (Model.references != (Model.usable ? 2u : 0u)) {
