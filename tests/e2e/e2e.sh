@@ -28,6 +28,8 @@
 #   e2e.sh uninstall VERSION OWNER      installers/Uninstall.iss installed, then uninstalled: the
 #                                       button of the uninstaller, OWNER's, shows progress and
 #                                       tooltip, and nothing of the installation is left
+#   e2e.sh sample NAME VERSION OWNER    samples/NAME.iss, compiled in the release archive's
+#                                       layout: what the button of OWNER showed, as expected
 #
 # OPTION: refuse (the recorder refuses calls for a window without a button, instead of dropping
 # them) or elevated (the process runs elevated: the shell's messages pass the windows' filters).
@@ -65,8 +67,12 @@ unset KELVIRA_TASKBAR_FAIL KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_CLICKS KELVIRA_TA
 # unlock, say hello.
 demo_clicks="0 1 2 0"
 # What install_recorded has the recorder do besides recording: click ($clicks), restart the
-# shell after a call ($restart), answer calls without a button (drop or refuse), run elevated.
-clicks= restart= nobutton=drop elevated= slow=
+# shell after a call ($restart), answer calls without a button (drop or refuse), run elevated;
+# and the installer's own command-line options ($setup_options).
+clicks= restart= nobutton=drop elevated= slow= setup_options=
+# The folder of the release archive's layout that the case compiles its script in
+# (scripts/stage-archive).
+staged=
 
 shown=
 fail() {
@@ -209,16 +215,19 @@ fresh_work() {
 compile() {
   _script=$1 _name=$2
   shift 2
+  # A script of the staged archive compiles as it stands there, with the DLL beside the include
+  # file; the others are told where the DLL is.
+  [ -n "$staged" ] || set -- "/DKelviraDll=$(winpath "$KELVIRA_DLL")" "$@"
   _key=$( (echo "$version $_script $*"; cat "$KELVIRA_DLL" "$_script" "$KELVIRA_ROOT"/include/*.iss \
-    "$KELVIRA_ROOT"/demo/*.iss "$here"/installers/*.iss) | sha1sum | cut -c1-16)
+    "$KELVIRA_ROOT"/demo/*.iss "$here"/installers/*.iss "$KELVIRA_ROOT"/samples/*) |
+    sha1sum | cut -c1-16)
   _cache="$E2E_WORK/installers/$_key"
   mkdir -p "$E2E_WORK/installers"
   (
     flock 9
     if [ ! -f "$_cache/$_name.exe" ]; then
       export KELVIRA_WINEPREFIX="$plain_prefix"
-      inno_compile "$version" "$_script" "$_cache" "$_name" \
-        "/DKelviraDll=$(winpath "$KELVIRA_DLL")" "$@" || exit 1
+      inno_compile "$version" "$_script" "$_cache" "$_name" "$@" || exit 1
     fi
   ) 9>"$_cache.lock" >"$work/compile.txt" 2>&1 || {
     shown="$work/compile.txt"
@@ -278,7 +287,7 @@ install_recorded() {
     if [ -n "$restart" ]; then export KELVIRA_TASKBAR_RESTART="$restart"; fi
     if [ -n "$elevated" ]; then export KELVIRA_TASKBAR_ELEVATED=1; fi
     if [ -n "$slow" ]; then export KELVIRA_TASKBAR_SLOW=1; fi
-    inno_install "$1" "$work/$2.log" "$work/$2-app"
+    inno_install "$1" "$work/$2.log" "$work/$2-app" $setup_options
   ) >"$work/$2.out" 2>&1 || rc=$?
   touch "$work/$2.txt"
   shown="$work/$2.out $work/$2.log $work/$2.txt"
@@ -313,11 +322,16 @@ uninstall_recorded() {
 }
 
 # The log of a host that ended by itself.
-common_log_checks() { # LOG
+host_log_checks() { # LOG
   if grep -q -E 'Runtime error|Exception message' "$1"; then fail "the setup log reports an error"; fi
   expect_temporary_folder_gone "$1"
   if grep -q 'Failed to import' "$1"; then fail "the host could not import a Kelvira export"; fi
   grep -q 'Successfully imported the DLL function' "$1" || fail "no DLL import in the setup log"
+}
+
+# The same, of a script that logs through demo/KelviraLog.iss.
+common_log_checks() { # LOG
+  host_log_checks "$1"
   script_lines "$1" | grep -q -E '^Kelvira\.dll loaded at \$[1-9A-F][0-9A-F]*$' ||
     fail "the script did not find Kelvira.dll loaded"
 }
@@ -569,6 +583,10 @@ case_status() {
   ok "Inno Setup $version: the status calls reached the taskbar list as expected"
 }
 
+# A script with texts outside ASCII needs one: the compilers up to 6.2 read a script without it
+# in the system's code page.
+has_byte_order_mark() { [ "$(head -c 3 "$1" | od -An -tx1 | tr -d ' ')" = efbbbf ]; }
+
 # installers/Texts.iss: the script's own Greek and CJK texts, through the include file's W forms,
 # reach the owner's button as they were written, those kept while it had none as well as those
 # sent at once; the 8-bit forms beside them carry texts of the code page. The include file's own
@@ -577,9 +595,7 @@ case_texts() {
   version=$1 owner=$2
   fresh_work "texts-$version"
   script="$here/installers/Texts.iss"
-  # Without it the compilers up to 6.2 read the script in the code page.
-  [ "$(head -c 3 "$script" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
-    fail "$script has lost its UTF-8 byte order mark"
+  has_byte_order_mark "$script" || fail "$script has lost its UTF-8 byte order mark"
   compile "$script" Texts
   install_recorded "$work/Texts.exe" recorded
   shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
@@ -867,6 +883,89 @@ case_hide_show() {
   ok "Inno Setup $version: what the script asked while $owner was hidden showed on its new button (${3:-refuse})"
 }
 
+# What a sample's button showed: Kelvira.dll's calls, the toolbar's clicks and the shell's side,
+# in the order they came, from the button that Kelvira.dll's first call found. What came before
+# is the host's start, the same for every script (up to 6.3 it shows its application window,
+# hides it and shows it again).
+sample_record() { # RECORD
+  awk '/^- Destroyed$/ { gone = 1; next }
+    gone && /^- Shows / { next }
+    { gone = 0 }
+    /^- (Button|Delivered|Shows|Posted click|Restart$|Filter)/ ||
+      ($1 == "Kelvira.dll" && $2 !~ /^(AddRef|Release|HrInit)$/) { line[n++] = $0 }
+    END {
+      for (first = 0; first < n && line[first] !~ /^Kelvira\.dll /; first++) continue
+      for (from = first; from > 0 && line[from] !~ /^- Button [^ ]+$/; from--) continue
+      for (i = from; i < n; i++) print line[i]
+    }' "$1"
+}
+
+# A sample's run that ended by itself, with exit code 0, without a crash and without a call for a
+# window without its button.
+expect_sample_end() { # NAME
+  [ "$rc" -eq 0 ] || fail "the host exited with $rc"
+  host_log_checks "$work/$1.log"
+  expect_no_failure "$work/$1.txt"
+}
+
+# samples/NAME.iss, compiled as it stands where it lies in the release archive's layout, with only
+# what the archive holds, and run with its wizard shown against a shell that refuses calls for a
+# window without a button; Uninstall is uninstalled as well, and OWNER is then the uninstaller's
+# owner of the button. What the button showed is compared with expected/sample-NAME-OWNER.txt, or
+# expected/sample-NAME.txt where the hosts differ in the owner's class only.
+case_sample() {
+  name=$1 version=$2 owner=$3
+  options refuse
+  fresh_work "sample-$name-$version"
+  staged="$work/archive"
+  "$KELVIRA_ROOT/scripts/stage-archive" "$staged" "$KELVIRA_DLL"
+  script="$staged/samples/$name.iss"
+  if LC_ALL=C grep -q '[^ -~	]' "$script" && ! has_byte_order_mark "$script"; then
+    fail "$script has texts outside ASCII but no UTF-8 byte order mark"
+  fi
+  compile "$script" "$name"
+  case "$name" in
+    # Pause, Resume, Cancel.
+    PauseCancel) clicks="0 0 1" ;;
+    Overlay) setup_options=/LANG=ja ;;
+  esac
+  install_recorded "$work/$name.exe" install
+  shown="$work/install.out $work/install.log $work/install.txt"
+  expect_sample_end install
+  record=install
+  if [ "$name" = Uninstall ]; then
+    app="$work/install-app"
+    [ -f "$app/unins000.exe" ] || fail "the installation left no uninstaller in $app"
+    uninstall_recorded "$app" uninstall
+    expect_sample_end uninstall
+    grep -q 'Removed all? Yes' "$work/uninstall.log" ||
+      fail "the uninstaller did not remove everything it had installed"
+    [ ! -e "$app" ] || fail "the application's folder is still there: $(ls "$app" | tr '\n' ' ')"
+    record=uninstall
+  fi
+  # What the samples say they do besides their buttons.
+  case "$name" in
+    Steps)
+      grep -q 'Step failed: Importing the settings of an earlier version' "$work/install.log" ||
+        fail "the failed step is not in the setup log"
+      ;;
+    PauseCancel)
+      tr -d '\r' <"$work/install.log" | grep -A 1 'Defaulting to Yes for suppressed message box' |
+        grep -q 'Stop building the search index?' || fail "Cancel did not ask whether to stop"
+      ;;
+  esac
+  expect_owner_only "$work/$record.txt"
+  sample_record "$work/$record.txt" >"$work/life.txt"
+  shown="$work/life.txt"
+  expected="$here/expected/sample-$name-$owner.txt"
+  [ -f "$expected" ] || expected="$here/expected/sample-$name.txt"
+  [ -f "$expected" ] || fail "no $expected"
+  expected_records "$expected" >"$work/expected.txt"
+  expect_same "$work/expected.txt" "$work/life.txt" "the records of what the button of $owner showed"
+  expect_released "$work/$record.txt"
+  ok "Inno Setup $version: samples/$name.iss, compiled in the archive's layout, ran as expected"
+}
+
 command=${1:?case}
 shift
 case "$command" in
@@ -883,5 +982,6 @@ case "$command" in
   without-include) case_without_include "$@" ;;
   late-calls) case_late_calls "$@" ;;
   uninstall) case_uninstall "$@" ;;
+  sample) case_sample "$@" ;;
   *) fail "unknown case $command" ;;
 esac

@@ -11,7 +11,8 @@
 // The calling module is the one that holds the call's return address, so the host's own taskbar
 // calls (Inno Setup drives the progress on its installing page itself) stay apart from the
 // library's. Windows are written as their class name and icons as their size, and the system's
-// shared icons also by name ("icon32x32:IDI_WARNING"), so records compare across runs.
+// shared icons also by name ("icon32x32:IDI_WARNING"), others by their main colour
+// ("icon16x16#2a6fd6"), so records compare across runs.
 //
 // The answers come from one model of the taskbar's buttons for the whole process
 // (tests/shell/ShellModel.h lists the shell's behaviour it encodes), shared by every object the
@@ -203,7 +204,51 @@ std::string SystemIconName(HICON icon) {
     return {};
 }
 
-std::string Icon(HICON icon) {
+// Any other icon, as a script loads one from a file, by the colour that most of its opaque pixels
+// have ("#e0a010"), which tells a sample's icons apart; nothing for an icon without alpha.
+std::string ColourName(HBITMAP colour, LONG width, LONG height) {
+    if (colour == nullptr || width <= 0 || height <= 0) {
+        return {};
+    }
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, colour, 0, static_cast<UINT>(height), pixels.data(), &format,
+                               DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    std::map<DWORD, int> counts;
+    if (rows == height) {
+        for (const DWORD pixel : pixels) {
+            if ((pixel >> 24) != 0) {
+                ++counts[pixel & 0xFFFFFF];
+            }
+        }
+    }
+    if (counts.empty()) {
+        return {};
+    }
+    const auto most =
+        std::max_element(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    char name[16];
+    std::snprintf(name, sizeof name, "#%06lx", static_cast<unsigned long>(most->first));
+    return name;
+}
+
+// The name each icon had when a call last handed it over: the taskbar makes its own copy of an
+// icon, so a button shows it on after the caller destroyed it, as scripts do when Setup ends.
+std::map<HICON, std::string>& IconNames() {
+    static auto* const names = new std::map<HICON, std::string>;
+    return *names;
+}
+
+std::string IconName(HICON icon) {
     if (icon == nullptr) {
         return "0";
     }
@@ -213,6 +258,10 @@ std::string Icon(HICON icon) {
     }
     BITMAP bitmap{};
     GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    std::string name = SystemIconName(icon);
+    if (name.empty()) {
+        name = ColourName(info.hbmColor, bitmap.bmWidth, bitmap.bmHeight);
+    }
     if (info.hbmColor != nullptr) {
         DeleteObject(info.hbmColor);
     }
@@ -221,7 +270,18 @@ std::string Icon(HICON icon) {
     }
     char size[32];
     std::snprintf(size, sizeof size, "icon%ldx%ld", bitmap.bmWidth, bitmap.bmHeight);
-    return size + SystemIconName(icon);
+    return size + name;
+}
+
+// An icon of a call.
+std::string Icon(HICON icon) {
+    return IconNames()[icon] = IconName(icon);
+}
+
+// An icon that a button shows.
+std::string ShownIcon(HICON icon) {
+    const auto known = IconNames().find(icon);
+    return known != IconNames().end() ? known->second : IconName(icon);
 }
 
 std::string Number(unsigned long long value) {
@@ -356,10 +416,10 @@ void GotButton(HWND window) {
     }
 }
 
-// "- Shows <class>: <what the button shows>", icons named as in the call lines.
+// "- Shows <class>: <what the button shows>", icons named as in the call lines that gave them.
 void RecordButton(HWND window) {
     if (const shell::Button* button = Shell().ButtonOf(window)) {
-        Record("- Shows " + Window(window) + ": " + shell::Describe(*button, Icon));
+        Record("- Shows " + Window(window) + ": " + shell::Describe(*button, ShownIcon));
     }
 }
 
