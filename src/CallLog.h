@@ -37,7 +37,7 @@ inline void Report(Outcome outcome, HWND window = nullptr, LONG value = 0, LONG 
 }
 
 // The status and toolbar exports' gate, which reports a call it stops.
-inline bool CallReachesTaskbar() {
+__attribute__((always_inline)) inline bool CallReachesTaskbar() {
     if (TaskbarUsable()) {
         return true;
     }
@@ -46,7 +46,7 @@ inline bool CallReachesTaskbar() {
 }
 
 // The preview modes' gate.
-inline bool PreviewCallGoesOn() {
+__attribute__((always_inline)) inline bool PreviewCallGoesOn() {
     if (IsVistaOrLater()) {
         return true;
     }

@@ -56,7 +56,8 @@ bool UntrackedToolbarAdded = false;
 UINT UntrackedToolbarCount = 0;
 // The object was made anew for an Explorer restart, and no button was made since.
 bool RenewedForRestart = false;
-// The shell refused the last call sent: the window has no button.
+// The shell refused a call since the last report: the window has no button. Written on the
+// refusal's path only, and read and reset only while a log procedure listens.
 bool LastRefused = false;
 
 void LoseButton(DrivenWindow& driven) {
@@ -126,16 +127,17 @@ void ButtonMissing(DrivenWindow* driven) {
 }
 
 // What came of a call for the window: sent, kept for the button to come, or lost. A button
-// that took a call is one the window has had.
+// that took a call is one the window has had. Nothing at all while no log procedure listens.
 void ReportCall(DrivenWindow* driven, HWND window) {
-    if (driven != nullptr && driven->hasButton) {
-        driven->hadButton = true;
-    }
     if (LogListener == nullptr) {
         return;
     }
+    if (driven != nullptr && driven->hasButton) {
+        driven->hadButton = true;
+    }
     const bool sent = driven != nullptr ? driven->hasButton : !LastRefused;
     const bool kept = driven != nullptr && driven->watched;
+    LastRefused = false;
     Report(sent ? Outcome::Sent : kept ? Outcome::Kept : Outcome::Lost, window);
 }
 
@@ -280,6 +282,7 @@ void ButtonCreated(DrivenWindow& driven) {
         driven.toolbarShown = AddButtons(&driven, driven.window, driven.toolbarCount);
     }
     ShowStatus(driven);
+    LastRefused = false;
     if (KeepsAnything(driven) && driven.hasButton) {
         Report(Outcome::ShownAgain, driven.window);
     }
@@ -418,7 +421,6 @@ template <typename Keep, typename Send> void Show(HWND wnd, Keep keep, Send send
     if (driven != nullptr) {
         keep(*driven);
     }
-    LastRefused = false;
     if (ButtonShows(driven)) {
         send(driven, window);
     }
@@ -476,7 +478,6 @@ void ShowTooltip(HWND wnd, const char* tip) {
     if (driven != nullptr) {
         driven->tipSet = true;
     }
-    LastRefused = false;
     if (ButtonShows(driven)) {
         SendTooltip(driven, window, kept);
     }
@@ -529,7 +530,6 @@ void ShowToolbar(HWND window, THUMBBUTTON* records, LONG count) {
     ToolbarOwner = window;
     ToolbarRecords = records;
     DrivenWindow* driven = Drive(window);
-    LastRefused = false;
     if (driven == nullptr) {
         if (UntrackedToolbarAdded) {
             UpdateButtons(nullptr, window, UntrackedToolbarCount);
@@ -553,17 +553,22 @@ void ShowToolbar(HWND window, THUMBBUTTON* records, LONG count) {
 
 void ShowToolbarChange() {
     if (ToolbarRecords == nullptr) {
-        Report(Outcome::NoToolbar);
         return;
     }
     DrivenWindow* driven = Drive(ToolbarOwner);
-    LastRefused = false;
     if (driven == nullptr) {
         UpdateButtons(nullptr, ToolbarOwner, UntrackedToolbarCount);
     } else if (driven->toolbarShown) {
         UpdateButtons(driven, ToolbarOwner, driven->toolbarCount);
     }
-    ReportCall(driven, ToolbarOwner);
+}
+
+void ReportToolbarChange() {
+    if (ToolbarRecords == nullptr) {
+        Report(Outcome::NoToolbar);
+        return;
+    }
+    ReportCall(KnownRecord(ToolbarOwner), ToolbarOwner);
 }
 
 void StopWatching(Teardown teardown) {

@@ -29,6 +29,8 @@ void FollowButtonOwner();
 void ShowToolbar(HWND window, THUMBBUTTON* records, LONG count);
 // The table changed: the records go again to a button that shows the toolbar.
 void ShowToolbarChange();
+// What came of the change, for a log procedure that listens.
+void ReportToolbarChange();
 
 // Teardown step: every watcher taken out of its window, and comctl32 given back at
 // TaskBarDestroy. The records stay for a later call.

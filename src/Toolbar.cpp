@@ -78,7 +78,7 @@ void SubclassToolbarWindow() {
     ToolbarSubclassed = PrevWndProc != nullptr || GetLastError() == 0;
 }
 
-bool CanAdd() {
+__attribute__((always_inline)) inline bool CanAdd() {
     if (!CallReachesTaskbar()) {
         return false;
     }
@@ -90,7 +90,7 @@ bool CanAdd() {
 }
 
 // A slot of the table; one beyond the buttons added keeps the change for its button to come.
-bool IsChangeable(LONG index) {
+__attribute__((always_inline)) inline bool IsChangeable(LONG index) {
     if (!IsSlot(index)) {
         Report(Outcome::OutsideTable, nullptr, index);
         return false;
@@ -134,11 +134,19 @@ void CallClickProcedure(ClickProcedure procedure, LONG index, HWND window) {
 #endif
 }
 
-// The whole table goes again; a change to a slot not added yet shows once the button is.
-void ShowChange(LONG index) {
-    ShowToolbarChange();
+__attribute__((noinline, cold)) void ReportChange(LONG index) {
     if (index > ButtonCount) {
         Report(Outcome::NotAdded, nullptr, index);
+    } else {
+        ReportToolbarChange();
+    }
+}
+
+// The whole table goes again; a change to a slot not added yet shows once the button is.
+__attribute__((always_inline)) inline void ShowChange(LONG index) {
+    ShowToolbarChange();
+    if (LogListener != nullptr) {
+        ReportChange(index);
     }
 }
 

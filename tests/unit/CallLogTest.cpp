@@ -88,7 +88,7 @@ TEST_F(CallLogTest, EachCallSaysWhatCameOfIt) {
          {Heard(Kept, wizard)}},
         {"a slot not added yet",
          [&] { exports.TaskBarButtonIcon(3, nullptr); },
-         {Heard(Kept, wizard), Heard(NotAdded, nullptr, 3)}},
+         {Heard(NotAdded, nullptr, 3)}},
         {"outside the table",
          [&] { exports.TaskBarButtonToolTipW(8, u"x"); },
          {Heard(OutsideTable, nullptr, 8)}},
