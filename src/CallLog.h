@@ -30,11 +30,13 @@ enum class Outcome : LONG {
 using LogProcedure = void(WINAPI*)(LONG outcome, HWND window, LONG value, LONG extra);
 extern LogProcedure LogListener;
 
-inline void Report(Outcome outcome, HWND window = nullptr, LONG value = 0, LONG extra = 0) {
-    if (LogListener != nullptr) {
-        LogListener(static_cast<LONG>(outcome), window, value, extra);
-    }
+inline bool Listening() {
+    return LogListener != nullptr;
 }
+
+// Out of line and cold: the paths that report are laid out away from those that do not.
+__attribute__((cold)) void Report(Outcome outcome, HWND window = nullptr, LONG value = 0,
+                                  LONG extra = 0);
 
 // The status and toolbar exports' gate, which reports a call it stops.
 __attribute__((always_inline)) inline bool CallReachesTaskbar() {

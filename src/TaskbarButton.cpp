@@ -129,7 +129,7 @@ void ButtonMissing(DrivenWindow* driven) {
 // What came of a call for the window: sent, kept for the button to come, or lost. A button
 // that took a call is one the window has had. Nothing at all while no log procedure listens.
 void ReportCall(DrivenWindow* driven, HWND window) {
-    if (LogListener == nullptr) {
+    if (!Listening()) {
         return;
     }
     if (driven != nullptr && driven->hasButton) {

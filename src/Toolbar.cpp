@@ -145,7 +145,7 @@ __attribute__((noinline, cold)) void ReportChange(LONG index) {
 // The whole table goes again; a change to a slot not added yet shows once the button is.
 __attribute__((always_inline)) inline void ShowChange(LONG index) {
     ShowToolbarChange();
-    if (LogListener != nullptr) {
+    if (Listening()) {
         ReportChange(index);
     }
 }
