@@ -134,7 +134,8 @@ void CallClickProcedure(ClickProcedure procedure, LONG index, HWND window) {
 #endif
 }
 
-__attribute__((noinline, cold)) void ReportChange(LONG index) {
+__attribute__((noinline, cold)) void ShowAndReportChange(LONG index) {
+    ShowToolbarChange();
     if (index > ButtonCount) {
         Report(Outcome::NotAdded, nullptr, index);
     } else {
@@ -144,10 +145,11 @@ __attribute__((noinline, cold)) void ReportChange(LONG index) {
 
 // The whole table goes again; a change to a slot not added yet shows once the button is.
 __attribute__((always_inline)) inline void ShowChange(LONG index) {
-    ShowToolbarChange();
     if (Listening()) {
-        ReportChange(index);
+        ShowAndReportChange(index);
+        return;
     }
+    ShowToolbarChange();
 }
 
 // TaskBarAddButton past its gate and the table's end: fills the next slot but for its tip.
