@@ -376,15 +376,20 @@ DrivenWindow* Drive(HWND window) {
             free = slot;
         }
     }
+    // A handle that names no window (one destroyed already) gets no record: no message would
+    // ever give it back.
+    if (IsWindow(window) == FALSE) {
+        return Nowhere();
+    }
     if (free < 0) {
-        return IsWindow(window) != FALSE ? nullptr : Nowhere();
+        return nullptr;
     }
     DrivenWindow& driven = Driven[free];
     driven = {};
     driven.window = window;
     if (!Watch(driven, free)) {
         driven = {};
-        return IsWindow(window) != FALSE ? nullptr : Nowhere();
+        return nullptr;
     }
     return &driven;
 }

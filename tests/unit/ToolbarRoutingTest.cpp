@@ -74,7 +74,7 @@ TEST_F(ToolbarRoutingTest, FirstCallForAWindowStartsWatchingItsButton) {
         Hex(reinterpret_cast<uintptr_t>(winsim::ModuleHandle(u"comctl32.dll")));
     const std::string user32 = Hex(0x70010000);
     EXPECT_TRUE(SameCalls(
-        {Call("GetVersionExW", 276), Call("LoadLibraryW", "comctl32.dll"),
+        {Call("GetVersionExW", 276), Call("IsWindow", wizard), Call("LoadLibraryW", "comctl32.dll"),
          Call("GetProcAddress", comctl32, std::string("#410")),
          Call("GetProcAddress", comctl32, std::string("#412")),
          Call("GetProcAddress", comctl32, std::string("#413")),
