@@ -28,6 +28,8 @@
 #   e2e.sh uninstall VERSION OWNER      installers/Uninstall.iss installed, then uninstalled: the
 #                                       button of the uninstaller, OWNER's, shows progress and
 #                                       tooltip, and nothing of the installation is left
+#   e2e.sh call-log VERSION [uninstall] installers/CallLog.iss (KelviraLog) installed, and then
+#                                       uninstalled: the include file's lines in the setup logs
 #
 # OPTION: refuse (the recorder refuses calls for a window without a button, instead of dropping
 # them) or elevated (the process runs elevated: the shell's messages pass the windows' filters).
@@ -67,6 +69,8 @@ demo_clicks="0 1 2 0"
 # What install_recorded has the recorder do besides recording: click ($clicks), restart the
 # shell after a call ($restart), answer calls without a button (drop or refuse), run elevated.
 clicks= restart= nobutton=drop elevated= slow=
+# Set for a script compiled with KelviraLog: only then does it import TaskBarSetLog.
+kelvira_log=
 
 shown=
 fail() {
@@ -318,6 +322,12 @@ common_log_checks() { # LOG
   expect_temporary_folder_gone "$1"
   if grep -q 'Failed to import' "$1"; then fail "the host could not import a Kelvira export"; fi
   grep -q 'Successfully imported the DLL function' "$1" || fail "no DLL import in the setup log"
+  # The include file costs nothing without KelviraLog: no listener, and no import of it.
+  if grep -q -E 'Function (and DLL )?name: TaskBarSetLog' "$1"; then
+    [ -n "$kelvira_log" ] || fail "the script imported TaskBarSetLog without KelviraLog"
+  else
+    [ -z "$kelvira_log" ] || fail "the script did not import TaskBarSetLog under KelviraLog"
+  fi
   script_lines "$1" | grep -q -E '^Kelvira\.dll loaded at \$[1-9A-F][0-9A-F]*$' ||
     fail "the script did not find Kelvira.dll loaded"
 }
@@ -867,6 +877,50 @@ case_hide_show() {
   ok "Inno Setup $version: what the script asked while $owner was hidden showed on its new button (${3:-refuse})"
 }
 
+# installers/CallLog.iss with the include file's own log: every call's line says what came of it,
+# and the mistakes made at run time have lines of their own, compared with expected/call-log.txt.
+# Its tooltip "Café" is UTF-8 in a script without a byte order mark, which the compilers up to 6.2
+# read in the code page, and say so. With "uninstall" the installation is uninstalled as well,
+# through the uninstaller's forms (expected/call-log-uninstall.txt).
+case_call_log() {
+  version=$1
+  options refuse
+  fresh_work "call-log-$version"
+  compile "$here/installers/CallLog.iss" CallLog
+  kelvira_log=yes clicks=0
+  install_recorded "$work/CallLog.exe" install
+  expect_clean_end install
+  case "$version" in
+    6.0.* | 6.1.* | 6.2.*)
+      cafe='CafÃ©'
+      misread='; the text looks like UTF-8 read in the code page: save the script as UTF-8 with a byte order mark'
+      ;;
+    *) cafe='Café' misread= ;;
+  esac
+  sed -e "s/@CAFE@/$cafe/" -e "s/@MISREAD@/$misread/" "$here/expected/call-log.txt" >"$work/expected.txt"
+  script_lines "$work/install.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
+  expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines"
+  [ "${2:-}" = uninstall ] || {
+    ok "Inno Setup $version: the include file logged every call and every mistake"
+    return
+  }
+
+  clicks=
+  uninstall_recorded "$work/install-app" uninstall
+  expect_clean_end uninstall
+  # From 6.4 on the uninstaller's own form owns its button, which the shell makes after the
+  # script's first calls; up to 6.3 the application window owns it, visible from the start.
+  case "$version" in
+    6.0.* | 6.1.* | 6.2.* | 6.3.*) late_button= ;;
+    *) late_button='TUninstallProgressForm has its taskbar button now, with what was kept for it' ;;
+  esac
+  sed -e "s/^@UNINSTALL_BUTTON@\$/$late_button/" -e '/^$/d' \
+    "$here/expected/call-log-uninstall.txt" >"$work/expected.txt"
+  script_lines "$work/uninstall.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
+  expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines in the uninstaller"
+  ok "Inno Setup $version: the include file logged every call and every mistake, uninstaller too"
+}
+
 command=${1:?case}
 shift
 case "$command" in
@@ -883,5 +937,6 @@ case "$command" in
   without-include) case_without_include "$@" ;;
   late-calls) case_late_calls "$@" ;;
   uninstall) case_uninstall "$@" ;;
+  call-log) case_call_log "$@" ;;
   *) fail "unknown case $command" ;;
 esac
