@@ -9,7 +9,15 @@
 ; (SetupArchitecture=x64, Inno Setup 7). Define KelviraDll to the DLL's path before the #include
 ; to take it from elsewhere.
 ;
-; Put it after [Setup], whose SetupArchitecture it reads.
+; Put it after [Setup], whose SetupArchitecture it reads, and before the script's [Code], whose
+; code calls what it declares. The compiler refuses, saying what to do: this file before [Setup],
+; inside [Code] or after a [Code] section with code in it; a script that imports one of Kelvira's
+; exports itself, or declares a name that this file declares (the exports, TBPF_...,
+; TKelviraMargins, KelviraVersion and the icon functions; every other name of this file begins
+; with Kelvira); and a Kelvira.dll that its Setup cannot load: the 64-bit one in Inno Setup 6,
+; whose Setups are all 32-bit, in 64-bit install mode too, and in Inno Setup 7 one of another
+; architecture than SetupArchitecture. The preprocessor sees the script only up to the #include:
+; what comes after it is the compiler's to refuse.
 ;
 ; The setup log: #define KelviraLog before the #include, and every call of an export writes one
 ; line to the setup log, with its arguments and what Kelvira did with it:
@@ -63,6 +71,18 @@
 #ifndef KelviraIncluded
 #define KelviraIncluded
 
+; The preprocessor's names that the script must leave to this file.
+#define KelviraTaken \
+  Defined(KelviraVersion) ? "KelviraVersion" : \
+  Defined(KelviraVersionMajor) ? "KelviraVersionMajor" : \
+  Defined(KelviraVersionMinor) ? "KelviraVersionMinor" : \
+  Defined(KelviraVersionPatch) ? "KelviraVersionPatch" : \
+  Defined(KelviraCallback) ? "KelviraCallback" : Defined(KelviraImport) ? "KelviraImport" : ""
+#if KelviraTaken != ""
+  #pragma error "Kelvira: the script defines " + KelviraTaken + \
+    ", which Kelvira.iss defines: rename the script's"
+#endif
+
 ; The one place of Kelvira's version: the DLL's version resource and the release archive's name
 ; are made from these.
 #define KelviraVersionMajor 1
@@ -70,11 +90,124 @@
 #define KelviraVersionPatch 0
 #define KelviraVersion Str(KelviraVersionMajor) + "." + Str(KelviraVersionMinor) + "." + Str(KelviraVersionPatch)
 
+; ---- Mistakes refused at compile time. The preprocessor's Find looks at the translation so far:
+; the script up to this #include, with what it included before. ----
+
+#if Find(0, "[Setup]", FIND_MATCH | FIND_TRIM) < 0
+  #pragma error \
+    "Kelvira: #include Kelvira.iss after the [Setup] section, whose SetupArchitecture it reads"
+#endif
+
+; The line of the first [Code] header, less than 0 without one.
+#define KelviraCode Find(0, "[Code]", FIND_MATCH | FIND_TRIM)
+
+; Lists of names, one space between two.
+#define KelviraFirst(str List) Copy(List, 1, Pos(" ", List + " ") - 1)
+#define KelviraRest(str List) Copy(List, Pos(" ", List + " ") + 1)
+#define KelviraPrefixed(str Prefix, str List) \
+  List == "" ? "" : Prefix + KelviraFirst(List) + " " + KelviraPrefixed(Prefix, KelviraRest(List))
+
+; A W form before its 8-bit form, which the W form's name begins with.
+#define KelviraExports \
+  "SetTaskBarProgressValue SetTaskBarProgressState SetTaskBarToolTipW SetTaskBarToolTip " + \
+  "SetTaskBarOverlayIconW SetTaskBarOverlayIcon TaskBarAddButtonW TaskBarAddButton " + \
+  "TaskBarUpdateButtons TaskBarButtonEnabled TaskBarButtonToolTipW TaskBarButtonToolTip " + \
+  "TaskBarButtonIcon TaskBarV10 TaskBarV11 TaskBarV12 TaskBarDestroy"
+#define KelviraNames KelviraExports + \
+  " KelviraVersion TBPF_NOPROGRESS TBPF_INDETERMINATE TBPF_NORMAL TBPF_ERROR TBPF_PAUSED" + \
+  " TKelviraMargins KelviraLoadOverlayIcon KelviraLoadButtonIcon" + \
+  " KelviraFreeIcons KelviraFreeIcon" + \
+  (Defined(KelviraUninstall) ? " " + KelviraPrefixed("Uninstall", KelviraExports) : "")
+
+; The first export of List that a line of code imports from Kelvira.dll, or "".
+#define KelviraImportedIn(str List) \
+  List == "" ? "" : \
+  Find(KelviraCode, "'" + KelviraFirst(List) + "@", FIND_CONTAINS, "Kelvira.dll", \
+    FIND_CONTAINS) >= 0 ? \
+  KelviraFirst(List) : KelviraImportedIn(KelviraRest(List))
+
+; Whether a line of code declares Name: a procedure or function of that name, or a constant,
+; variable or type first on its line. Find trims the lines for every string if the first string's
+; flags say so.
+#define KelviraDeclares(str Name) \
+  Find(KelviraCode, "procedure " + Name + "(", FIND_CONTAINS | FIND_TRIM, \
+    "procedure " + Name + ";", FIND_CONTAINS | FIND_OR, \
+    "function " + Name + "(", FIND_CONTAINS | FIND_OR) >= 0 || \
+  Find(KelviraCode, "function " + Name + ":", FIND_CONTAINS | FIND_TRIM, \
+    Name + " ", FIND_BEGINS | FIND_OR, Name + "=", FIND_BEGINS | FIND_OR) >= 0 || \
+  Find(KelviraCode, Name + ":", FIND_BEGINS | FIND_TRIM, Name + ",", FIND_BEGINS | FIND_OR) >= 0
+
+; The first name of List that a line of code declares, or "".
+#define KelviraDeclaredIn(str List) \
+  List == "" ? "" : KelviraDeclares(KelviraFirst(List)) ? KelviraFirst(List) : \
+  KelviraDeclaredIn(KelviraRest(List))
+
+; The first line from Line on that begins a declaration or a block, less than 0 without one.
+#define KelviraCodeLine(int Line) \
+  Local[0] = Find(Line, "procedure ", FIND_BEGINS | FIND_TRIM, "function ", FIND_BEGINS | FIND_OR, \
+    "begin", FIND_BEGINS | FIND_OR), \
+  Local[1] = Find(Line, "var", FIND_BEGINS | FIND_TRIM, "const", FIND_BEGINS | FIND_OR, \
+    "type", FIND_BEGINS | FIND_OR), \
+  Local[0] < 0 || Local[1] >= 0 && Local[1] < Local[0] ? Local[1] : Local[0]
+
+; Whether the [Code] section whose header is on line Header, or a later one, has code.
+#define KelviraHasCode(int Header) \
+  Header < 0 ? 0 : ( \
+    Local[0] = Find(Header + 1, "[", FIND_BEGINS | FIND_TRIM, "]", FIND_ENDS), \
+    Local[1] = KelviraCodeLine(Header + 1), \
+    Local[1] >= 0 && (Local[0] < 0 || Local[1] < Local[0]) ? 1 : \
+    Local[0] < 0 ? 0 : KelviraHasCode(Find(Local[0], "[Code]", FIND_MATCH | FIND_TRIM)))
+
+; The line of the last section header from the one on line Line on.
+#define KelviraLastSection(int Line) \
+  (Local[0] = Find(Line + 1, "[", FIND_BEGINS | FIND_TRIM, "]", FIND_ENDS)) < 0 ? \
+  Line : KelviraLastSection(Local[0])
+
+#if KelviraCode >= 0
+  #define KelviraImported KelviraImportedIn(KelviraExports)
+  #if KelviraImported != ""
+    #pragma error "Kelvira: the script imports " + KelviraImported + \
+      " from Kelvira.dll itself: delete that declaration, Kelvira.iss declares every export"
+  #endif
+  #define KelviraDeclared KelviraDeclaredIn(KelviraNames)
+  #if KelviraDeclared != ""
+    #pragma error "Kelvira: the script declares " + KelviraDeclared + \
+      ", which Kelvira.iss declares: rename the script's or delete it"
+  #endif
+  #if KelviraHasCode(KelviraCode)
+    #pragma error "Kelvira: #include Kelvira.iss before the script's code: a [Code] " + \
+      "section with code in it comes before the #include, and its code cannot call what " + \
+      "Kelvira.iss declares"
+  #endif
+  #define KelviraOpen KelviraLastSection(KelviraCode)
+  #if Find(KelviraOpen, "[Code]", FIND_MATCH | FIND_TRIM) == KelviraOpen
+    #pragma error "Kelvira: #include Kelvira.iss outside [Code]: its first lines are not Pascal"
+  #endif
+#endif
+
 #ifndef KelviraDll
   #if SetupSetting("SetupArchitecture") == "x64"
     #define KelviraDll AddBackslash(ExtractFilePath(__PATHFILENAME__)) + "x64\Kelvira.dll"
   #else
     #define KelviraDll AddBackslash(ExtractFilePath(__PATHFILENAME__)) + "x86\Kelvira.dll"
+  #endif
+#endif
+
+; The DLL's version resource names its architecture (none in a DLL older than that).
+#define KelviraArchitecture GetStringFileInfo(KelviraDll, "Architecture")
+#if Ver < EncodeVer(7, 0, 0)
+  #if KelviraArchitecture == "x64"
+    #pragma error "Kelvira: " + KelviraDll + " is the 64-bit Kelvira.dll, which no Setup " + \
+      "of Inno Setup 6 can load (they are 32-bit, in 64-bit install mode too): take " + \
+      "x86\Kelvira.dll"
+  #endif
+#else
+  #define KelviraSetupArchitecture \
+    LowerCase(SetupSetting("SetupArchitecture")) == "x64" ? "x64" : "x86"
+  #if KelviraArchitecture != "" && KelviraArchitecture != KelviraSetupArchitecture
+    #pragma error "Kelvira: " + KelviraDll + " is the " + KelviraArchitecture + \
+      " Kelvira.dll, and this Setup is " + KelviraSetupArchitecture + \
+      " (SetupArchitecture): take " + KelviraSetupArchitecture + "\Kelvira.dll"
   #endif
 #endif
 

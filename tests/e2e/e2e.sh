@@ -30,6 +30,8 @@
 #                                       tooltip, and nothing of the installation is left
 #   e2e.sh call-log VERSION [uninstall] installers/CallLog.iss (KelviraLog) installed, and then
 #                                       uninstalled: the include file's lines in the setup logs
+#   e2e.sh refused VERSION              installers/Refused.iss, each of its mistakes refused by the
+#                                       compiler with the include file's message
 #
 # OPTION: refuse (the recorder refuses calls for a window without a button, instead of dropping
 # them) or elevated (the process runs elevated: the shell's messages pass the windows' filters).
@@ -42,9 +44,11 @@
 # Kelvira.dll with it.
 #
 # Environment (set by CMakeLists.txt): KELVIRA_ROOT, E2E_WORK (a folder of the build),
-# KELVIRA_DLL, RECORDER_DLL and CRASH_WATCH_DLL (the built DLLs).
+# KELVIRA_DLL, RECORDER_DLL and CRASH_WATCH_DLL (the built DLLs), X64_RESOURCE_DLL (a DLL with the
+# version resource of the 64-bit Kelvira.dll).
 set -eu
 : "${KELVIRA_ROOT:?}" "${E2E_WORK:?}" "${KELVIRA_DLL:?}" "${RECORDER_DLL:?}" "${CRASH_WATCH_DLL:?}"
+: "${X64_RESOURCE_DLL:?}"
 
 # One X display for all the Wine programs of a case.
 if [ -z "${DISPLAY:-}" ]; then
@@ -921,6 +925,43 @@ case_call_log() {
   ok "Inno Setup $version: the include file logged every call and every mistake, uninstaller too"
 }
 
+# installers/Refused.iss with each mistake of expected/refused.txt (its name, a tab, the include
+# file's message, @DLL@ for the DLL's path): the compiler fails, exit code 2, on a line of the
+# include file with the message. Without a mistake the same script compiles, a [Code] section with
+# only a comment before the include file among it.
+case_refused() {
+  version=$1
+  fresh_work "refused-$version"
+  script="$here/installers/Refused.iss"
+  refused_compile none "$KELVIRA_DLL"
+  [ "$rc" -eq 0 ] || fail "ISCC $version could not compile $script without a mistake"
+  tab=$(printf '\t')
+  while IFS=$tab read -r mistake message; do
+    dll=$KELVIRA_DLL
+    [ "$mistake" != x64 ] || dll=$X64_RESOURCE_DLL
+    refused_compile "$mistake" "$dll"
+    [ "$rc" -eq 2 ] || fail "ISCC $version exited with $rc for the mistake $mistake, not 2"
+    case "$message" in
+      *@DLL@*) message="${message%%@DLL@*}$(winpath "$dll")${message#*@DLL@}" ;;
+    esac
+    # 6.0 prefixes the preprocessor's messages with [ISPP]; the file is the include file's path.
+    got=$(tr -d '\r' <"$work/$mistake.txt" |
+      sed -n 's/^Error on line [0-9]* in .*\\include\\Kelvira\.iss: \(\[ISPP\] \)\{0,1\}//p')
+    [ "$got" = "Kelvira: $message." ] ||
+      fail "for the mistake $mistake the compiler said: ${got:-nothing of the include file's}"
+  done <"$here/expected/refused.txt"
+  ok "Inno Setup $version: the include file refused each mistake with its message"
+}
+
+# refused_compile MISTAKE DLL: Refused.iss with MISTAKE and DLL as KelviraDll; the compiler's exit
+# code in $rc, its output in $work/MISTAKE.txt.
+refused_compile() {
+  rc=0
+  KELVIRA_WINEPREFIX="$plain_prefix" inno_compile "$version" "$script" "$work/output" Refused \
+    "/DMistake=$1" "/DKelviraDll=$(winpath "$2")" >"$work/$1.txt" 2>&1 || rc=$?
+  shown="$work/$1.txt"
+}
+
 command=${1:?case}
 shift
 case "$command" in
@@ -938,5 +979,6 @@ case "$command" in
   late-calls) case_late_calls "$@" ;;
   uninstall) case_uninstall "$@" ;;
   call-log) case_call_log "$@" ;;
+  refused) case_refused "$@" ;;
   *) fail "unknown case $command" ;;
 esac
