@@ -490,7 +490,7 @@ begin
     Result := 'nothing, Kelvira needs Windows 7';
 end;
 
-{ The library's outcome numbers. }
+{ What the library's outcome numbers mean. }
 function KelviraOutcomeText(Preview: Boolean): String;
 begin
   case KelviraOutcome of
