@@ -9,7 +9,32 @@
 ; (SetupArchitecture=x64, Inno Setup 7). Define KelviraDll to the DLL's path before the #include
 ; to take it from elsewhere.
 ;
-; Put it after [Setup], whose SetupArchitecture it reads.
+; Put it after [Setup], whose SetupArchitecture it reads, and before the script's [Code], whose
+; code calls what it declares. The compiler refuses, saying what to do: this file before [Setup],
+; inside [Code] or after a [Code] section with code in it; a script that imports one of Kelvira's
+; exports itself, or declares a name that this file declares (the exports, TBPF_...,
+; TKelviraMargins, KelviraVersion and the icon functions; every other name of this file begins
+; with Kelvira); and a Kelvira.dll that its Setup cannot load: the 64-bit one in Inno Setup 6,
+; whose Setups are all 32-bit, in 64-bit install mode too, and in Inno Setup 7 one of another
+; architecture than SetupArchitecture. The preprocessor sees the script only up to the #include:
+; what comes after it is the compiler's to refuse.
+;
+; The setup log: #define KelviraLog before the #include, and every call of an export writes one
+; line to the setup log, with its arguments and what Kelvira did with it:
+;
+;   Kelvira: SetTaskBarProgressValue(0, 40): sent
+;   Kelvira: SetTaskBarToolTipW(0, 'Installing'): kept until the window has its button
+;   Kelvira: TaskBarButtonEnabled(9, False): nothing, 9 is not a button (1 to 7)
+;
+; Windows are named by their class (0 stays 0), icons by their handle. Lines of their own tell
+; when the shell made a window's button late and what was kept went on it, a click procedure that
+; does not take one Integer, buttons added but never installed with TaskBarUpdateButtons (at
+; Setup's end), and what was kept for a window that never had its button. An 8-bit form given a
+; text that the system's code page cannot hold says so on its line, and with compilers up to 6.2
+; so does a text that looks like UTF-8 read in the code page: a script saved without a byte order
+; mark. The script stays as it is: under KelviraLog the public names are procedures of this file
+; that call the DLL and log (the 8-bit forms take a String, and convert it themselves). Without
+; KelviraLog none of it is compiled in.
 ;
 ; Window arguments: pass 0. Kelvira takes it for the window that owns the installer's taskbar
 ; button, on every host version, and keeps what a window without its button yet was asked to show
@@ -46,12 +71,119 @@
 #ifndef KelviraIncluded
 #define KelviraIncluded
 
+; The preprocessor's names that the script must leave to this file.
+#define KelviraTaken \
+  Defined(KelviraVersion) ? "KelviraVersion" : \
+  Defined(KelviraVersionMajor) ? "KelviraVersionMajor" : \
+  Defined(KelviraVersionMinor) ? "KelviraVersionMinor" : \
+  Defined(KelviraVersionPatch) ? "KelviraVersionPatch" : \
+  Defined(KelviraCallback) ? "KelviraCallback" : Defined(KelviraImport) ? "KelviraImport" : ""
+#if KelviraTaken != ""
+  #pragma error "Kelvira: the script defines " + KelviraTaken + \
+    ", which Kelvira.iss defines: rename the script's"
+#endif
+
 ; The one place of Kelvira's version: the DLL's version resource and the release archive's name
 ; are made from these.
 #define KelviraVersionMajor 1
 #define KelviraVersionMinor 1
 #define KelviraVersionPatch 0
 #define KelviraVersion Str(KelviraVersionMajor) + "." + Str(KelviraVersionMinor) + "." + Str(KelviraVersionPatch)
+
+; ---- Mistakes refused at compile time. The preprocessor's Find looks at the translation so far:
+; the script up to this #include, with what it included before. ----
+
+#if Find(0, "[Setup]", FIND_MATCH | FIND_TRIM) < 0
+  #pragma error \
+    "Kelvira: #include Kelvira.iss after the [Setup] section, whose SetupArchitecture it reads"
+#endif
+
+; The line of the first [Code] header, less than 0 without one.
+#define KelviraCode Find(0, "[Code]", FIND_MATCH | FIND_TRIM)
+
+; Lists of names, one space between two.
+#define KelviraFirst(str List) Copy(List, 1, Pos(" ", List + " ") - 1)
+#define KelviraRest(str List) Copy(List, Pos(" ", List + " ") + 1)
+#define KelviraPrefixed(str Prefix, str List) \
+  List == "" ? "" : Prefix + KelviraFirst(List) + " " + KelviraPrefixed(Prefix, KelviraRest(List))
+
+; A W form before its 8-bit form, which the W form's name begins with.
+#define KelviraExports \
+  "SetTaskBarProgressValue SetTaskBarProgressState SetTaskBarToolTipW SetTaskBarToolTip " + \
+  "SetTaskBarOverlayIconW SetTaskBarOverlayIcon TaskBarAddButtonW TaskBarAddButton " + \
+  "TaskBarUpdateButtons TaskBarButtonEnabled TaskBarButtonToolTipW TaskBarButtonToolTip " + \
+  "TaskBarButtonIcon TaskBarV10 TaskBarV11 TaskBarV12 TaskBarDestroy"
+#define KelviraNames KelviraExports + \
+  " KelviraVersion TBPF_NOPROGRESS TBPF_INDETERMINATE TBPF_NORMAL TBPF_ERROR TBPF_PAUSED" + \
+  " TKelviraMargins KelviraLoadOverlayIcon KelviraLoadButtonIcon" + \
+  " KelviraFreeIcons KelviraFreeIcon" + \
+  (Defined(KelviraUninstall) ? " " + KelviraPrefixed("Uninstall", KelviraExports) : "")
+
+; The first export of List that a line of code imports from Kelvira.dll, or "".
+#define KelviraImportedIn(str List) \
+  List == "" ? "" : \
+  Find(KelviraCode, "'" + KelviraFirst(List) + "@", FIND_CONTAINS, "Kelvira.dll", \
+    FIND_CONTAINS) >= 0 ? \
+  KelviraFirst(List) : KelviraImportedIn(KelviraRest(List))
+
+; Whether a line of code declares Name: a procedure or function of that name, or a constant,
+; variable or type first on its line. Find trims the lines for every string if the first string's
+; flags say so.
+#define KelviraDeclares(str Name) \
+  Find(KelviraCode, "procedure " + Name + "(", FIND_CONTAINS | FIND_TRIM, \
+    "procedure " + Name + ";", FIND_CONTAINS | FIND_OR, \
+    "function " + Name + "(", FIND_CONTAINS | FIND_OR) >= 0 || \
+  Find(KelviraCode, "function " + Name + ":", FIND_CONTAINS | FIND_TRIM, \
+    Name + " ", FIND_BEGINS | FIND_OR, Name + "=", FIND_BEGINS | FIND_OR) >= 0 || \
+  Find(KelviraCode, Name + ":", FIND_BEGINS | FIND_TRIM, Name + ",", FIND_BEGINS | FIND_OR) >= 0
+
+; The first name of List that a line of code declares, or "".
+#define KelviraDeclaredIn(str List) \
+  List == "" ? "" : KelviraDeclares(KelviraFirst(List)) ? KelviraFirst(List) : \
+  KelviraDeclaredIn(KelviraRest(List))
+
+; The first line from Line on that begins a declaration or a block, less than 0 without one.
+#define KelviraCodeLine(int Line) \
+  Local[0] = Find(Line, "procedure ", FIND_BEGINS | FIND_TRIM, "function ", FIND_BEGINS | FIND_OR, \
+    "begin", FIND_BEGINS | FIND_OR), \
+  Local[1] = Find(Line, "var", FIND_BEGINS | FIND_TRIM, "const", FIND_BEGINS | FIND_OR, \
+    "type", FIND_BEGINS | FIND_OR), \
+  Local[0] < 0 || Local[1] >= 0 && Local[1] < Local[0] ? Local[1] : Local[0]
+
+; Whether the [Code] section whose header is on line Header, or a later one, has code.
+#define KelviraHasCode(int Header) \
+  Header < 0 ? 0 : ( \
+    Local[0] = Find(Header + 1, "[", FIND_BEGINS | FIND_TRIM, "]", FIND_ENDS), \
+    Local[1] = KelviraCodeLine(Header + 1), \
+    Local[1] >= 0 && (Local[0] < 0 || Local[1] < Local[0]) ? 1 : \
+    Local[0] < 0 ? 0 : KelviraHasCode(Find(Local[0], "[Code]", FIND_MATCH | FIND_TRIM)))
+
+; The line of the last section header from the one on line Line on.
+#define KelviraLastSection(int Line) \
+  (Local[0] = Find(Line + 1, "[", FIND_BEGINS | FIND_TRIM, "]", FIND_ENDS)) < 0 ? \
+  Line : KelviraLastSection(Local[0])
+
+#if KelviraCode >= 0
+  #define KelviraImported KelviraImportedIn(KelviraExports)
+  #if KelviraImported != ""
+    #pragma error "Kelvira: the script imports " + KelviraImported + \
+      " from Kelvira.dll itself: delete that declaration, Kelvira.iss declares every export"
+  #endif
+  #define KelviraDeclared KelviraDeclaredIn(KelviraNames)
+  #if KelviraDeclared != ""
+    #pragma error "Kelvira: the script declares " + KelviraDeclared + \
+      ", which Kelvira.iss declares: rename the script's or delete it"
+  #endif
+  #if KelviraHasCode(KelviraCode)
+    #pragma error "Kelvira: #include Kelvira.iss before the script's code: a [Code] " + \
+      "section with code in it comes before the #include, and its code cannot call what " + \
+      "Kelvira.iss declares"
+  #endif
+  #define KelviraOpen KelviraLastSection(KelviraCode)
+  #if Find(KelviraOpen, "[Code]", FIND_MATCH | FIND_TRIM) == KelviraOpen
+    #pragma error "Kelvira: #include Kelvira.iss outside [Code]: its first lines are not Pascal"
+  #endif
+#endif
 
 #ifndef KelviraDll
   #if SetupSetting("SetupArchitecture") == "x64"
@@ -61,11 +193,37 @@
   #endif
 #endif
 
+; The DLL's version resource names its architecture (none in a DLL older than that).
+#define KelviraArchitecture GetStringFileInfo(KelviraDll, "Architecture")
+#if Ver < EncodeVer(7, 0, 0)
+  #if KelviraArchitecture == "x64"
+    #pragma error "Kelvira: " + KelviraDll + " is the 64-bit Kelvira.dll, which no Setup " + \
+      "of Inno Setup 6 can load (they are 32-bit, in 64-bit install mode too): take " + \
+      "x86\Kelvira.dll"
+  #endif
+#else
+  #define KelviraSetupArchitecture \
+    LowerCase(SetupSetting("SetupArchitecture")) == "x64" ? "x64" : "x86"
+  #if KelviraArchitecture != "" && KelviraArchitecture != KelviraSetupArchitecture
+    #pragma error "Kelvira: " + KelviraDll + " is the " + KelviraArchitecture + \
+      " Kelvira.dll, and this Setup is " + KelviraSetupArchitecture + \
+      " (SetupArchitecture): take " + KelviraSetupArchitecture + "\Kelvira.dll"
+  #endif
+#endif
+
 ; Inno Setup 7's CreateCallback gives a NativeInt, the width of an address in either Setup.
 #if Ver >= EncodeVer(7, 0, 0)
   #define KelviraCallback "NativeInt"
 #else
   #define KelviraCallback "Longword"
+#endif
+
+; The prefix of the names under which this file imports the exports: none, or under KelviraLog
+; one that leaves the public names to the procedures that log each call.
+#ifdef KelviraLog
+  #define KelviraImport "KelviraDll"
+#else
+  #define KelviraImport ""
 #endif
 
 [Files]
@@ -97,16 +255,16 @@ type
 
 { Shows Value out of 100 (not clamped). While the state is TBPF_NOPROGRESS or
   TBPF_INDETERMINATE the value is only kept, and shown when a state with a bar follows. }
-procedure SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
+procedure {#KelviraImport}SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
   external 'SetTaskBarProgressValue@files:Kelvira.dll stdcall';
 { One of the TBPF_ states; a state with a bar shows the latest value first. }
-procedure SetTaskBarProgressState(Wnd: HWND; State: Integer);
+procedure {#KelviraImport}SetTaskBarProgressState(Wnd: HWND; State: Integer);
   external 'SetTaskBarProgressState@files:Kelvira.dll stdcall';
 { The tooltip of the button's thumbnail; '' is none. }
-procedure SetTaskBarToolTipW(Wnd: HWND; Text: String);
+procedure {#KelviraImport}SetTaskBarToolTipW(Wnd: HWND; Text: String);
   external 'SetTaskBarToolTipW@files:Kelvira.dll stdcall';
 { A small icon over the button (0 takes it away), with a description that screen readers speak. }
-procedure SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
+procedure {#KelviraImport}SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
   external 'SetTaskBarOverlayIconW@files:Kelvira.dll stdcall';
 
 { ---- The thumbnail toolbar: up to seven buttons under the thumbnail ---- }
@@ -114,52 +272,467 @@ procedure SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
 { Adds a button and returns its index, 1 to 7 (0: not added, as when seven are there). The
   click procedure comes from CreateCallback and is called with the index. Tips are cut after 259
   characters. Add every button first, then install them with TaskBarUpdateButtons. }
-function TaskBarAddButtonW(Icon: THandle; Tip: String; ClickProc: {#KelviraCallback};
-  Background: Boolean): Integer;
+function {#KelviraImport}TaskBarAddButtonW(Icon: THandle; Tip: String;
+  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
   external 'TaskBarAddButtonW@files:Kelvira.dll stdcall';
 { Installs the buttons on the window's taskbar button and routes their clicks. }
-procedure TaskBarUpdateButtons(Wnd: HWND);
+procedure {#KelviraImport}TaskBarUpdateButtons(Wnd: HWND);
   external 'TaskBarUpdateButtons@files:Kelvira.dll stdcall';
 { Change one button; an index outside 1 to 7 is ignored. }
-procedure TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
+procedure {#KelviraImport}TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
   external 'TaskBarButtonEnabled@files:Kelvira.dll stdcall';
-procedure TaskBarButtonToolTipW(Index: Integer; Tip: String);
+procedure {#KelviraImport}TaskBarButtonToolTipW(Index: Integer; Tip: String);
   external 'TaskBarButtonToolTipW@files:Kelvira.dll stdcall';
-procedure TaskBarButtonIcon(Index: Integer; Icon: THandle);
+procedure {#KelviraImport}TaskBarButtonIcon(Index: Integer; Icon: THandle);
   external 'TaskBarButtonIcon@files:Kelvira.dll stdcall';
 
 { ---- The thumbnail shows the wizard (Windows Vista on). From Inno Setup 6.4 the wizard owns
   the button and its thumbnail shows the wizard already; these are for older hosts. ---- }
 
 { Copies the wizard's client area into a preview window of yours, moved off the screen. }
-procedure TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
+procedure {#KelviraImport}TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
   HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins);
   external 'TaskBarV10@files:Kelvira.dll stdcall';
 { Gives the window (the wizard) a taskbar button of its own and keeps the application window
   hidden. }
-procedure TaskBarV11(OwnButtonWnd: HWND);
+procedure {#KelviraImport}TaskBarV11(OwnButtonWnd: HWND);
   external 'TaskBarV11@files:Kelvira.dll stdcall';
 { Has the desktop composition draw a live thumbnail of the wizard into a preview window. }
-procedure TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
+procedure {#KelviraImport}TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
   external 'TaskBarV12@files:Kelvira.dll stdcall';
 
 { Takes everything of Kelvira out of the host's windows and timers. Called for you when Setup
   ends; calling it again is harmless. }
-procedure TaskBarDestroy;
+procedure {#KelviraImport}TaskBarDestroy;
   external 'TaskBarDestroy@files:Kelvira.dll stdcall';
 
 { ---- The 8-bit forms, texts in the system's code page, for older scripts ---- }
 
-procedure SetTaskBarToolTip(Wnd: HWND; Text: AnsiString);
+procedure {#KelviraImport}SetTaskBarToolTip(Wnd: HWND; Text: AnsiString);
   external 'SetTaskBarToolTip@files:Kelvira.dll stdcall';
 { Without a description. }
-procedure SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
+procedure {#KelviraImport}SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
   external 'SetTaskBarOverlayIcon@files:Kelvira.dll stdcall';
-function TaskBarAddButton(Icon: THandle; Tip: AnsiString; ClickProc: {#KelviraCallback};
-  Background: Boolean): Integer;
+function {#KelviraImport}TaskBarAddButton(Icon: THandle; Tip: AnsiString;
+  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
   external 'TaskBarAddButton@files:Kelvira.dll stdcall';
-procedure TaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
+procedure {#KelviraImport}TaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
   external 'TaskBarButtonToolTip@files:Kelvira.dll stdcall';
+
+#ifdef KelviraLog
+{ ---- KelviraLog: the procedures of the public names call the exports imported above and write
+  one line to the setup log for each call. The library tells a procedure of this file what came
+  of a call (TaskBarSetLog, registered before the first); what it tells outside the calls gets a
+  line of its own. ---- }
+
+function KelviraGetClassName(Wnd: HWND; ClassName: String; MaxCount: Integer): Integer;
+  external 'GetClassNameW@user32.dll stdcall';
+
+var
+  { What the library told of the call being made: one of the numbers of KelviraOutcomeText, -1
+    for nothing. }
+  KelviraOutcome, KelviraOutcomeValue: Integer;
+  { Setup's, or the uninstaller's: the names in lines that tell the script what to call. }
+  KelviraLoggedForm: String;
+  KelviraButtonsAdded: Integer;
+  KelviraToolbarInstalled: Boolean;
+
+procedure KelviraLogLine(const Text: String);
+begin
+  Log('Kelvira: ' + Text);
+end;
+
+function KelviraWndText(Wnd: HWND): String;
+var
+  Count: Integer;
+begin
+  if Wnd = 0 then begin
+    Result := '0';
+    Exit;
+  end;
+  Result := StringOfChar(' ', 256);
+  Count := KelviraGetClassName(Wnd, Result, 256);
+  if Count > 0 then
+    SetLength(Result, Count)
+  else
+    Result := Format('window $%x', [Wnd]);
+end;
+
+function KelviraQuoted(const Text: String): String;
+begin
+  Result := Text;
+  StringChangeEx(Result, '''', '''''', True);
+  Result := '''' + Result + '''';
+end;
+
+function KelviraBooleanText(Value: Boolean): String;
+begin
+  if Value then
+    Result := 'True'
+  else
+    Result := 'False';
+end;
+
+function KelviraStateText(State: Integer): String;
+begin
+  case State of
+    TBPF_NOPROGRESS: Result := 'TBPF_NOPROGRESS';
+    TBPF_INDETERMINATE: Result := 'TBPF_INDETERMINATE';
+    TBPF_NORMAL: Result := 'TBPF_NORMAL';
+    TBPF_ERROR: Result := 'TBPF_ERROR';
+    TBPF_PAUSED: Result := 'TBPF_PAUSED';
+  else
+    Result := IntToStr(State);
+  end;
+end;
+
+function KelviraProcedureText(ClickProc: {#KelviraCallback}): String;
+begin
+  if ClickProc = 0 then
+    Result := '0'
+  else
+    Result := 'callback';
+end;
+
+#if Ver < EncodeVer(6, 3, 0)
+{ This compiler reads a script without a byte order mark in the system's code page, where a text
+  saved as UTF-8 becomes a character for each byte: an e with an acute accent, C3 A9, read as
+  Windows-1252 is an A with a tilde and a copyright sign. }
+
+{ The byte that Windows-1252 gives as C, or -1 for none. }
+function KelviraWindows1252Byte(C: Char): Integer;
+var
+  Codes: String;
+  I: Integer;
+begin
+  Result := Ord(C);
+  if (Result < $80) or (Result >= $A0) and (Result <= $FF) then
+    Exit;
+  { $80 to $9F; the five codes that Windows-1252 leaves undefined stand for themselves. }
+  Codes := #$20AC#$0081#$201A#$0192#$201E#$2026#$2020#$2021#$02C6#$2030#$0160#$2039#$0152;
+  Codes := Codes + #$008D#$017D#$008F#$0090#$2018#$2019#$201C#$201D#$2022#$2013#$2014#$02DC;
+  Codes := Codes + #$2122#$0161#$203A#$0153#$009D#$017E#$0178;
+  for I := 1 to 32 do
+    if Codes[I] = C then begin
+      Result := $7F + I;
+      Exit;
+    end;
+  Result := -1;
+end;
+
+{ Whether Text holds a whole UTF-8 sequence of two to four bytes, read as Windows-1252. Length
+  and Pos are not called here: once a script has called a function of Pascal Script's, no
+  variable declared after it may have its name, and scripts do call variables Length or Pos. }
+function KelviraLooksMisread(const Text: String): Boolean;
+var
+  Ended: String;
+  I, Code, Expected: Integer;
+begin
+  Result := False;
+  Ended := Text + #0;
+  Expected := 0;
+  I := 1;
+  while Ended[I] <> #0 do begin
+    Code := KelviraWindows1252Byte(Ended[I]);
+    if (Expected > 0) and (Code >= $80) and (Code <= $BF) then begin
+      Expected := Expected - 1;
+      if Expected = 0 then begin
+        Result := True;
+        Exit;
+      end;
+    end else if (Code >= $C2) and (Code <= $DF) then
+      Expected := 1
+    else if (Code >= $E0) and (Code <= $EF) then
+      Expected := 2
+    else if (Code >= $F0) and (Code <= $F4) then
+      Expected := 3
+    else
+      Expected := 0;
+    I := I + 1;
+  end;
+end;
+#endif
+
+{ What the line of a call with Text says of it besides what came of the call. }
+function KelviraTextNote(const Text: String): String;
+begin
+  Result := '';
+#if Ver < EncodeVer(6, 3, 0)
+  if KelviraLooksMisread(Text) then
+    Result := '; the text looks like UTF-8 read in the code page: save the script as UTF-8 with ' +
+      'a byte order mark';
+#endif
+end;
+
+{ The same for an 8-bit form, which was given Text and passes Ansi on. }
+function KelviraAnsiNote(const Text: String; const Ansi: AnsiString; const WForm: String): String;
+var
+  Back: String;
+begin
+  Back := Ansi;
+  if Back = Text then
+    Result := KelviraTextNote(Text)
+  else
+    Result := '; the system''s code page cannot hold this text, which arrives as ' +
+      KelviraQuoted(Back) + ': use ' + WForm;
+end;
+
+function KelviraGateText(Preview: Boolean): String;
+begin
+  if Preview then begin
+    if GetWindowsVersion >= $06000000 then
+      Result := 'nothing, the desktop composition service is missing'
+    else
+      Result := 'nothing, Kelvira needs Windows Vista';
+  end else if GetWindowsVersion >= $06010000 then
+    Result := 'nothing, the shell''s taskbar object could not be made'
+  else
+    Result := 'nothing, Kelvira needs Windows 7';
+end;
+
+{ What the library's outcome numbers mean. }
+function KelviraOutcomeText(Preview: Boolean): String;
+begin
+  case KelviraOutcome of
+    0: Result := 'sent';
+    1: Result := 'kept until the window has its button';
+    2: Result := 'lost: the window has no taskbar button, and Kelvira cannot follow it';
+    3: Result := 'held while the state shows no bar';
+    4: Result := KelviraGateText(Preview);
+    5: Result := Format('nothing, %d is not a progress state (TBPF_...)', [KelviraOutcomeValue]);
+    6: Result := Format('nothing, %d is not a button (1 to 7)', [KelviraOutcomeValue]);
+    7: Result := 'nothing, seven buttons are there already';
+    8: Result := Format('kept for button %d, not added yet', [KelviraOutcomeValue]);
+    9: Result := 'kept until ' + KelviraLoggedForm + 'TaskBarUpdateButtons installs the toolbar';
+    10: Result := Format('added as button %d', [KelviraOutcomeValue]);
+  else
+    Result := 'done';
+  end;
+end;
+
+{ The library's procedure: what came of the call being made, kept for its line (the last one
+  counts); what came outside the calls, a line of its own. }
+procedure KelviraHear(Outcome: Integer; Wnd: HWND; Value, Extra: Integer);
+begin
+  case Outcome of
+    20: KelviraLogLine(KelviraWndText(Wnd) + ' has its taskbar button now, with what was kept ' +
+      'for it');
+    21: KelviraLogLine(KelviraWndText(Wnd) + ' never had a taskbar button: what was asked of it ' +
+      'never showed (a window has one only while shown, and not as a tool window or an owned ' +
+      'one without WS_EX_APPWINDOW)');
+    22: KelviraLogLine('the click procedure of button ' + IntToStr(Value) + ' took ' +
+      IntToStr(Extra) + ' bytes of arguments where one Integer takes 4: declare it as a ' +
+      'procedure of one Integer, the button''s index');
+  else
+    begin
+      KelviraOutcome := Outcome;
+      KelviraOutcomeValue := Value;
+    end;
+  end;
+end;
+
+procedure KelviraLogged(const Call, Note: String);
+begin
+  KelviraLogLine(Call + ': ' + KelviraOutcomeText(False) + Note);
+end;
+
+procedure KelviraLoggedPreview(const Call: String);
+begin
+  KelviraLogLine(Call + ': ' + KelviraOutcomeText(True));
+end;
+
+procedure KelviraCounted(Index: Integer);
+begin
+  if Index > 0 then
+    KelviraButtonsAdded := KelviraButtonsAdded + 1;
+end;
+
+{ At the teardown: buttons that were added, and never installed. }
+procedure KelviraToolbarCheck(const Form: String);
+begin
+  if (KelviraButtonsAdded > 0) and not KelviraToolbarInstalled then
+    KelviraLogLine(Format('%sTaskBarUpdateButtons was never called: the toolbar of the buttons ' +
+      'added (%d) never showed; call it once they are added', [Form, KelviraButtonsAdded]));
+end;
+
+{ The logging procedures of one form: Setup's, or with the prefix Uninstall the uninstaller's,
+  whose DLL is another. KelviraForm is the prefix, KelviraFrom where the form's exports come
+  from. }
+#sub KelviraLoggingForm
+procedure KelviraDll{#KelviraForm}TaskBarSetLog(Listener: {#KelviraCallback});
+  external 'TaskBarSetLog@{#KelviraFrom}';
+
+var
+  Kelvira{#KelviraForm}Listening: Boolean;
+
+{ Before each call: the library hears of this file's procedure once, before the first. }
+procedure Kelvira{#KelviraForm}Call;
+begin
+  if not Kelvira{#KelviraForm}Listening then begin
+    KelviraDll{#KelviraForm}TaskBarSetLog(CreateCallback(@KelviraHear));
+    Kelvira{#KelviraForm}Listening := True;
+  end;
+  KelviraOutcome := -1;
+  KelviraLoggedForm := '{#KelviraForm}';
+end;
+
+procedure {#KelviraForm}SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}SetTaskBarProgressValue(Wnd, Value);
+  KelviraLogged(Format('{#KelviraForm}SetTaskBarProgressValue(%s, %d)', [KelviraWndText(Wnd),
+    Value]), '');
+end;
+
+procedure {#KelviraForm}SetTaskBarProgressState(Wnd: HWND; State: Integer);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}SetTaskBarProgressState(Wnd, State);
+  KelviraLogged(Format('{#KelviraForm}SetTaskBarProgressState(%s, %s)', [KelviraWndText(Wnd),
+    KelviraStateText(State)]), '');
+end;
+
+procedure {#KelviraForm}SetTaskBarToolTipW(Wnd: HWND; Text: String);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}SetTaskBarToolTipW(Wnd, Text);
+  KelviraLogged(Format('{#KelviraForm}SetTaskBarToolTipW(%s, %s)', [KelviraWndText(Wnd),
+    KelviraQuoted(Text)]), KelviraTextNote(Text));
+end;
+
+procedure {#KelviraForm}SetTaskBarToolTip(Wnd: HWND; Text: String);
+var
+  Ansi: AnsiString;
+begin
+  Ansi := Text;
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}SetTaskBarToolTip(Wnd, Ansi);
+  KelviraLogged(Format('{#KelviraForm}SetTaskBarToolTip(%s, %s)', [KelviraWndText(Wnd),
+    KelviraQuoted(Text)]), KelviraAnsiNote(Text, Ansi, '{#KelviraForm}SetTaskBarToolTipW'));
+end;
+
+procedure {#KelviraForm}SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}SetTaskBarOverlayIconW(Wnd, Icon, Description);
+  KelviraLogged(Format('{#KelviraForm}SetTaskBarOverlayIconW(%s, %d, %s)', [KelviraWndText(Wnd),
+    Icon, KelviraQuoted(Description)]), KelviraTextNote(Description));
+end;
+
+procedure {#KelviraForm}SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}SetTaskBarOverlayIcon(Wnd, Icon);
+  KelviraLogged(Format('{#KelviraForm}SetTaskBarOverlayIcon(%s, %d)', [KelviraWndText(Wnd), Icon]),
+    '');
+end;
+
+function {#KelviraForm}TaskBarAddButtonW(Icon: THandle; Tip: String;
+  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
+begin
+  Kelvira{#KelviraForm}Call;
+  Result := KelviraDll{#KelviraForm}TaskBarAddButtonW(Icon, Tip, ClickProc, Background);
+  KelviraCounted(Result);
+  KelviraLogged(Format('{#KelviraForm}TaskBarAddButtonW(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
+    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]), KelviraTextNote(Tip));
+end;
+
+function {#KelviraForm}TaskBarAddButton(Icon: THandle; Tip: String;
+  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
+var
+  Ansi: AnsiString;
+begin
+  Ansi := Tip;
+  Kelvira{#KelviraForm}Call;
+  Result := KelviraDll{#KelviraForm}TaskBarAddButton(Icon, Ansi, ClickProc, Background);
+  KelviraCounted(Result);
+  KelviraLogged(Format('{#KelviraForm}TaskBarAddButton(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
+    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]),
+    KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarAddButtonW'));
+end;
+
+procedure {#KelviraForm}TaskBarUpdateButtons(Wnd: HWND);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}TaskBarUpdateButtons(Wnd);
+  KelviraToolbarInstalled := True;
+  KelviraLogged(Format('{#KelviraForm}TaskBarUpdateButtons(%s)', [KelviraWndText(Wnd)]), '');
+end;
+
+procedure {#KelviraForm}TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}TaskBarButtonEnabled(Index, Enabled);
+  KelviraLogged(Format('{#KelviraForm}TaskBarButtonEnabled(%d, %s)', [Index,
+    KelviraBooleanText(Enabled)]), '');
+end;
+
+procedure {#KelviraForm}TaskBarButtonToolTipW(Index: Integer; Tip: String);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}TaskBarButtonToolTipW(Index, Tip);
+  KelviraLogged(Format('{#KelviraForm}TaskBarButtonToolTipW(%d, %s)', [Index, KelviraQuoted(Tip)]),
+    KelviraTextNote(Tip));
+end;
+
+procedure {#KelviraForm}TaskBarButtonToolTip(Index: Integer; Tip: String);
+var
+  Ansi: AnsiString;
+begin
+  Ansi := Tip;
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}TaskBarButtonToolTip(Index, Ansi);
+  KelviraLogged(Format('{#KelviraForm}TaskBarButtonToolTip(%d, %s)', [Index, KelviraQuoted(Tip)]),
+    KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonToolTipW'));
+end;
+
+procedure {#KelviraForm}TaskBarButtonIcon(Index: Integer; Icon: THandle);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}TaskBarButtonIcon(Index, Icon);
+  KelviraLogged(Format('{#KelviraForm}TaskBarButtonIcon(%d, %d)', [Index, Icon]), '');
+end;
+
+procedure {#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
+  HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction,
+    WidthReduction, Margins);
+  KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV10(%s, %s, %s, %s, %d, %d, ' +
+    '(%d, %d, %d, %d))', [KelviraWndText(PreviewWnd), KelviraWndText(SourceWnd),
+    KelviraBooleanText(UseWindowDC), KelviraBooleanText(Glass), HeightReduction, WidthReduction,
+    Margins.Left, Margins.Right, Margins.Top, Margins.Bottom]));
+end;
+
+procedure {#KelviraForm}TaskBarV11(OwnButtonWnd: HWND);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}TaskBarV11(OwnButtonWnd);
+  KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV11(%s)', [KelviraWndText(OwnButtonWnd)]));
+end;
+
+procedure {#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd, Glass);
+  KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV12(%s, %s, %s)', [KelviraWndText(PreviewWnd),
+    KelviraWndText(SourceWnd), KelviraBooleanText(Glass)]));
+end;
+
+{ What was kept for a window that never had its button gets its line during the call. }
+procedure {#KelviraForm}TaskBarDestroy;
+begin
+  Kelvira{#KelviraForm}Call;
+  KelviraDll{#KelviraForm}TaskBarDestroy;
+  KelviraLogged('{#KelviraForm}TaskBarDestroy', '');
+end;
+#endsub
+
+#define public KelviraForm ""
+#define public KelviraFrom "files:Kelvira.dll stdcall"
+#expr KelviraLoggingForm
+#endif
 
 { ---- Icons from files, at the sizes the shell shows them ---- }
 
@@ -228,6 +801,9 @@ end;
 <event('DeinitializeSetup')>
 procedure KelviraDeinitializeSetup;
 begin
+#ifdef KelviraLog
+  KelviraToolbarCheck('');
+#endif
   TaskBarDestroy;
   KelviraFreeIcons;
 end;
@@ -236,43 +812,51 @@ end;
 { ---- The same exports for the uninstaller, from the Kelvira.dll installed to the application's
   folder; the setup's forms above say what each does. ---- }
 
-procedure UninstallSetTaskBarProgressValue(Wnd: HWND; Value: Integer);
+procedure {#KelviraImport}UninstallSetTaskBarProgressValue(Wnd: HWND; Value: Integer);
   external 'SetTaskBarProgressValue@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallSetTaskBarProgressState(Wnd: HWND; State: Integer);
+procedure {#KelviraImport}UninstallSetTaskBarProgressState(Wnd: HWND; State: Integer);
   external 'SetTaskBarProgressState@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallSetTaskBarToolTipW(Wnd: HWND; Text: String);
+procedure {#KelviraImport}UninstallSetTaskBarToolTipW(Wnd: HWND; Text: String);
   external 'SetTaskBarToolTipW@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallSetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
+procedure {#KelviraImport}UninstallSetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle;
+  Description: String);
   external 'SetTaskBarOverlayIconW@{app}\Kelvira.dll stdcall uninstallonly';
-function UninstallTaskBarAddButtonW(Icon: THandle; Tip: String; ClickProc: {#KelviraCallback};
-  Background: Boolean): Integer;
+function {#KelviraImport}UninstallTaskBarAddButtonW(Icon: THandle; Tip: String;
+  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
   external 'TaskBarAddButtonW@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallTaskBarUpdateButtons(Wnd: HWND);
+procedure {#KelviraImport}UninstallTaskBarUpdateButtons(Wnd: HWND);
   external 'TaskBarUpdateButtons@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallTaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
+procedure {#KelviraImport}UninstallTaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
   external 'TaskBarButtonEnabled@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallTaskBarButtonToolTipW(Index: Integer; Tip: String);
+procedure {#KelviraImport}UninstallTaskBarButtonToolTipW(Index: Integer; Tip: String);
   external 'TaskBarButtonToolTipW@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallTaskBarButtonIcon(Index: Integer; Icon: THandle);
+procedure {#KelviraImport}UninstallTaskBarButtonIcon(Index: Integer; Icon: THandle);
   external 'TaskBarButtonIcon@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallTaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
-  HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins);
+procedure {#KelviraImport}UninstallTaskBarV10(PreviewWnd, SourceWnd: HWND;
+  UseWindowDC, Glass: Boolean; HeightReduction, WidthReduction: Integer;
+  var Margins: TKelviraMargins);
   external 'TaskBarV10@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallTaskBarV11(OwnButtonWnd: HWND);
+procedure {#KelviraImport}UninstallTaskBarV11(OwnButtonWnd: HWND);
   external 'TaskBarV11@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallTaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
+procedure {#KelviraImport}UninstallTaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
   external 'TaskBarV12@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallTaskBarDestroy;
+procedure {#KelviraImport}UninstallTaskBarDestroy;
   external 'TaskBarDestroy@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallSetTaskBarToolTip(Wnd: HWND; Text: AnsiString);
+procedure {#KelviraImport}UninstallSetTaskBarToolTip(Wnd: HWND; Text: AnsiString);
   external 'SetTaskBarToolTip@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallSetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
+procedure {#KelviraImport}UninstallSetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
   external 'SetTaskBarOverlayIcon@{app}\Kelvira.dll stdcall uninstallonly';
-function UninstallTaskBarAddButton(Icon: THandle; Tip: AnsiString; ClickProc: {#KelviraCallback};
-  Background: Boolean): Integer;
+function {#KelviraImport}UninstallTaskBarAddButton(Icon: THandle; Tip: AnsiString;
+  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
   external 'TaskBarAddButton@{app}\Kelvira.dll stdcall uninstallonly';
-procedure UninstallTaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
+procedure {#KelviraImport}UninstallTaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
   external 'TaskBarButtonToolTip@{app}\Kelvira.dll stdcall uninstallonly';
+
+#ifdef KelviraLog
+  #define public KelviraForm "Uninstall"
+  #define public KelviraFrom "{app}\Kelvira.dll stdcall uninstallonly"
+  #expr KelviraLoggingForm
+#endif
 
 #if Ver < EncodeVer(6, 0, 5)
   #pragma message "Kelvira: this compiler's uninstaller runs no event handler of Kelvira.iss: call KelviraDeinitializeUninstall from your DeinitializeUninstall and KelviraCurUninstallStepChanged from your CurUninstallStepChanged"
@@ -294,6 +878,9 @@ end;
 <event('DeinitializeUninstall')>
 procedure KelviraDeinitializeUninstall;
 begin
+#ifdef KelviraLog
+  KelviraToolbarCheck('Uninstall');
+#endif
   UninstallTaskBarDestroy;
   KelviraFreeIcons;
   UnloadDLL(ExpandConstant('{app}\Kelvira.dll'));

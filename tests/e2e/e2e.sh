@@ -30,6 +30,10 @@
 #                                       tooltip, and nothing of the installation is left
 #   e2e.sh sample NAME VERSION OWNER    samples/NAME.iss, compiled in the release archive's
 #                                       layout: what the button of OWNER showed, as expected
+#   e2e.sh call-log VERSION [uninstall] installers/CallLog.iss (KelviraLog) installed, and then
+#                                       uninstalled: the include file's lines in the setup logs
+#   e2e.sh refused VERSION              installers/Refused.iss, each of its mistakes refused by the
+#                                       compiler with the include file's message
 #
 # OPTION: refuse (the recorder refuses calls for a window without a button, instead of dropping
 # them) or elevated (the process runs elevated: the shell's messages pass the windows' filters).
@@ -42,9 +46,11 @@
 # Kelvira.dll with it.
 #
 # Environment (set by CMakeLists.txt): KELVIRA_ROOT, E2E_WORK (a folder of the build),
-# KELVIRA_DLL, RECORDER_DLL and CRASH_WATCH_DLL (the built DLLs).
+# KELVIRA_DLL, RECORDER_DLL and CRASH_WATCH_DLL (the built DLLs), X64_RESOURCE_DLL (a DLL with the
+# version resource of the 64-bit Kelvira.dll).
 set -eu
 : "${KELVIRA_ROOT:?}" "${E2E_WORK:?}" "${KELVIRA_DLL:?}" "${RECORDER_DLL:?}" "${CRASH_WATCH_DLL:?}"
+: "${X64_RESOURCE_DLL:?}"
 
 # One X display for all the Wine programs of a case.
 if [ -z "${DISPLAY:-}" ]; then
@@ -73,6 +79,8 @@ clicks= restart= nobutton=drop elevated= slow= setup_options=
 # The folder of the release archive's layout that the case compiles its script in
 # (scripts/stage-archive).
 staged=
+# Set for a script compiled with KelviraLog: only then does it import TaskBarSetLog.
+kelvira_log=
 
 shown=
 fail() {
@@ -327,6 +335,12 @@ host_log_checks() { # LOG
   expect_temporary_folder_gone "$1"
   if grep -q 'Failed to import' "$1"; then fail "the host could not import a Kelvira export"; fi
   grep -q 'Successfully imported the DLL function' "$1" || fail "no DLL import in the setup log"
+  # The include file costs nothing without KelviraLog: no listener, and no import of it.
+  if grep -q -E 'Function (and DLL )?name: TaskBarSetLog' "$1"; then
+    [ -n "$kelvira_log" ] || fail "the script imported TaskBarSetLog without KelviraLog"
+  else
+    [ -z "$kelvira_log" ] || fail "the script did not import TaskBarSetLog under KelviraLog"
+  fi
 }
 
 # The same, of a script that logs through demo/KelviraLog.iss.
@@ -966,6 +980,87 @@ case_sample() {
   ok "Inno Setup $version: samples/$name.iss, compiled in the archive's layout, ran as expected"
 }
 
+# installers/CallLog.iss with the include file's own log: every call's line says what came of it,
+# and the mistakes made at run time have lines of their own, compared with expected/call-log.txt.
+# Its tooltip "Café" is UTF-8 in a script without a byte order mark, which the compilers up to 6.2
+# read in the code page, and say so. With "uninstall" the installation is uninstalled as well,
+# through the uninstaller's forms (expected/call-log-uninstall.txt).
+case_call_log() {
+  version=$1
+  options refuse
+  fresh_work "call-log-$version"
+  compile "$here/installers/CallLog.iss" CallLog
+  kelvira_log=yes clicks=0
+  install_recorded "$work/CallLog.exe" install
+  expect_clean_end install
+  case "$version" in
+    6.0.* | 6.1.* | 6.2.*)
+      cafe='CafÃ©'
+      misread='; the text looks like UTF-8 read in the code page: save the script as UTF-8 with a byte order mark'
+      ;;
+    *) cafe='Café' misread= ;;
+  esac
+  sed -e "s/@CAFE@/$cafe/" -e "s/@MISREAD@/$misread/" "$here/expected/call-log.txt" >"$work/expected.txt"
+  script_lines "$work/install.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
+  expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines"
+  [ "${2:-}" = uninstall ] || {
+    ok "Inno Setup $version: the include file logged every call and every mistake"
+    return
+  }
+
+  clicks=
+  uninstall_recorded "$work/install-app" uninstall
+  expect_clean_end uninstall
+  # From 6.4 on the uninstaller's own form owns its button, which the shell makes after the
+  # script's first calls; up to 6.3 the application window owns it, visible from the start.
+  case "$version" in
+    6.0.* | 6.1.* | 6.2.* | 6.3.*) late_button= ;;
+    *) late_button='TUninstallProgressForm has its taskbar button now, with what was kept for it' ;;
+  esac
+  sed -e "s/^@UNINSTALL_BUTTON@\$/$late_button/" -e '/^$/d' \
+    "$here/expected/call-log-uninstall.txt" >"$work/expected.txt"
+  script_lines "$work/uninstall.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
+  expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines in the uninstaller"
+  ok "Inno Setup $version: the include file logged every call and every mistake, uninstaller too"
+}
+
+# installers/Refused.iss with each mistake of expected/refused.txt (its name, a tab, the include
+# file's message, @DLL@ for the DLL's path): the compiler fails, exit code 2, on a line of the
+# include file with the message. Without a mistake the same script compiles, a [Code] section with
+# only a comment before the include file among it.
+case_refused() {
+  version=$1
+  fresh_work "refused-$version"
+  script="$here/installers/Refused.iss"
+  refused_compile none "$KELVIRA_DLL"
+  [ "$rc" -eq 0 ] || fail "ISCC $version could not compile $script without a mistake"
+  tab=$(printf '\t')
+  while IFS=$tab read -r mistake message; do
+    dll=$KELVIRA_DLL
+    [ "$mistake" != x64 ] || dll=$X64_RESOURCE_DLL
+    refused_compile "$mistake" "$dll"
+    [ "$rc" -eq 2 ] || fail "ISCC $version exited with $rc for the mistake $mistake, not 2"
+    case "$message" in
+      *@DLL@*) message="${message%%@DLL@*}$(winpath "$dll")${message#*@DLL@}" ;;
+    esac
+    # 6.0 prefixes the preprocessor's messages with [ISPP]; the file is the include file's path.
+    got=$(tr -d '\r' <"$work/$mistake.txt" |
+      sed -n 's/^Error on line [0-9]* in .*\\include\\Kelvira\.iss: \(\[ISPP\] \)\{0,1\}//p')
+    [ "$got" = "Kelvira: $message." ] ||
+      fail "for the mistake $mistake the compiler said: ${got:-nothing of the include file's}"
+  done <"$here/expected/refused.txt"
+  ok "Inno Setup $version: the include file refused each mistake with its message"
+}
+
+# refused_compile MISTAKE DLL: Refused.iss with MISTAKE and DLL as KelviraDll; the compiler's exit
+# code in $rc, its output in $work/MISTAKE.txt.
+refused_compile() {
+  rc=0
+  KELVIRA_WINEPREFIX="$plain_prefix" inno_compile "$version" "$script" "$work/output" Refused \
+    "/DMistake=$1" "/DKelviraDll=$(winpath "$2")" >"$work/$1.txt" 2>&1 || rc=$?
+  shown="$work/$1.txt"
+}
+
 command=${1:?case}
 shift
 case "$command" in
@@ -983,5 +1078,7 @@ case "$command" in
   late-calls) case_late_calls "$@" ;;
   uninstall) case_uninstall "$@" ;;
   sample) case_sample "$@" ;;
+  call-log) case_call_log "$@" ;;
+  refused) case_refused "$@" ;;
   *) fail "unknown case $command" ;;
 esac

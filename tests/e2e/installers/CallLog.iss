@@ -1,0 +1,129 @@
+; Kelvira's own log (KelviraLog): every call of an export writes one line to the setup log with
+; what came of it, and each mistake a script can make at run time leaves a line naming it. e2e.sh
+; compares the lines of the installation and of its uninstallation with expected/call-log.txt.
+;
+; Saved as UTF-8 without a byte order mark, on purpose: the compilers up to 6.2 read the tooltip
+; "Café" below in the system's code page, and its line says so. The script's other texts are
+; ASCII, or written as character codes.
+;
+; The calls on the installing page are made once both windows have their buttons on every host,
+; as in StatusCalls.iss: the wizard gets WS_EX_APPWINDOW before it is shown, as Inno Setup 6.4
+; gives it.
+
+[Setup]
+AppName=Kelvira Call Log
+; One per host version: each has its own entry in the registry.
+AppId=Kelvira Call Log {#Ver}
+AppVersion=1.0
+DefaultDirName={%TEMP}\KelviraCallLog
+DisableProgramGroupPage=yes
+PrivilegesRequired=lowest
+OutputBaseFilename=CallLog
+Compression=none
+
+#define KelviraLog
+#define KelviraUninstall
+#include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
+#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Pump.iss"
+
+[Code]
+const
+  GWL_EXSTYLE = -20;
+  WS_EX_APPWINDOW = $40000;
+
+function GetWindowLong(Wnd: HWND; Index: Integer): LongInt;
+  external 'GetWindowLongW@user32.dll stdcall';
+function SetWindowLong(Wnd: HWND; Index: Integer; NewLong: LongInt): LongInt;
+  external 'SetWindowLongW@user32.dll stdcall';
+
+var
+  NeverShown: TSetupForm;
+
+procedure Clicked(Index: Integer);
+begin
+end;
+
+{ Another signature than a click procedure's: the library puts the stack back and says so. }
+procedure ClickedWithoutIndex;
+begin
+  LogKelvira('a click without the index');
+end;
+
+function InitializeSetup: Boolean;
+begin
+  LogKelviraLoaded;
+  Result := True;
+end;
+
+procedure InitializeWizard;
+var
+  Wizard: HWND;
+begin
+  Wizard := WizardForm.Handle;
+  SetWindowLong(Wizard, GWL_EXSTYLE, GetWindowLong(Wizard, GWL_EXSTYLE) or WS_EX_APPWINDOW);
+  { Kept for the wizard until it shows, and then on its button. }
+  SetTaskBarToolTipW(Wizard, 'Kelvira: the call log');
+  { Kept for a form that never shows: named at the teardown. }
+  NeverShown := CreateCustomForm;
+  SetTaskBarProgressValue(NeverShown.Handle, 10);
+end;
+
+procedure CallOnTheInstallingPage;
+var
+  I: Integer;
+begin
+  SetTaskBarProgressState(0, TBPF_NOPROGRESS);
+  SetTaskBarProgressValue(0, 40);
+  SetTaskBarProgressState(0, 99);
+  SetTaskBarProgressState(0, TBPF_NORMAL);
+  { Katakana, which Windows-1252 has not. }
+  SetTaskBarToolTip(0, #$30C6#$30B9#$30C8);
+  SetTaskBarToolTipW(0, 'Café');
+  SetTaskBarOverlayIconW(0, 0, 'it''s done');
+
+  TaskBarAddButtonW(0, 'no index', CreateCallback(@ClickedWithoutIndex), True);
+  TaskBarButtonEnabled(1, False);
+  TaskBarButtonToolTipW(9, 'none');
+  { The recorder clicks the first button once the toolbar is there; the pump runs its click. }
+  TaskBarUpdateButtons(0);
+  KelviraPump;
+  TaskBarButtonIcon(3, 0);
+  for I := 2 to 8 do
+    TaskBarAddButton(0, 'more', CreateCallback(@Clicked), False);
+end;
+
+procedure CurPageChanged(CurPageID: Integer);
+begin
+  if CurPageID = wpInstalling then begin
+    KelviraPump;
+    CallOnTheInstallingPage;
+  end;
+end;
+
+function InitializeUninstall: Boolean;
+begin
+  LogKelviraLoaded;
+  Result := True;
+end;
+
+{ The uninstaller's forms: a button added and never installed, named at the uninstaller's
+  teardown. }
+procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
+begin
+#if Ver < EncodeVer(6, 0, 5)
+  KelviraCurUninstallStepChanged(CurUninstallStep);
+#endif
+  if CurUninstallStep = usUninstall then begin
+    UninstallSetTaskBarProgressValue(0, 25);
+    UninstallTaskBarAddButtonW(0, 'never installed', CreateCallback(@Clicked), True);
+  end;
+end;
+
+#if Ver < EncodeVer(6, 0, 5)
+{ This host's uninstaller runs no event handler of an included file. }
+procedure DeinitializeUninstall;
+begin
+  KelviraDeinitializeUninstall;
+end;
+#endif
