@@ -61,12 +61,15 @@
 ; through, deletes it, and {app} when that leaves it empty. The Uninstall exports must not be
 ; called after it. The uninstaller of Inno Setup 6.0.2 runs no event handler of an included file:
 ; there the script's own DeinitializeUninstall must call KelviraDeinitializeUninstall, and its own
-; CurUninstallStepChanged KelviraCurUninstallStepChanged(CurUninstallStep), first thing (a
-; second call does no harm on later hosts).
+; CurUninstallStepChanged KelviraCurUninstallStepChanged(CurUninstallStep), first thing, under
+; #if Ver < EncodeVer(6, 0, 5) only: on later hosts the handler has run already, and a second
+; call of KelviraDeinitializeUninstall fails ("Could not call proc").
 ;
 ; Every export does nothing on Windows before 7 (the preview modes: before Vista) and when the
-; shell's taskbar object could not be made; none reports anything to the script. A call that the
-; shell refuses for a window that has its button ends Setup with "Runtime error 229".
+; shell's taskbar object could not be made; none reports anything to the script. A taskbar object
+; made but refusing to start (its HrInit fails) shows "Runtime error 229" as Setup starts, and the
+; host cannot import the DLL: Setup ends with exit code 1. A call that the shell refuses for a
+; window that has its button ends Setup with "Runtime error 229" and exit code 229.
 
 #ifndef KelviraIncluded
 #define KelviraIncluded
