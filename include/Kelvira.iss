@@ -544,10 +544,17 @@ begin
   KelviraLogLine(Call + ': ' + KelviraOutcomeText(True));
 end;
 
-procedure KelviraCounted(Index: Integer);
+{ Counts a button added; one added after the toolbar was installed never shows on that
+  toolbar's button, which keeps the buttons it took. }
+function KelviraCounted(Index: Integer): String;
 begin
-  if Index > 0 then
+  Result := '';
+  if Index > 0 then begin
     KelviraButtonsAdded := KelviraButtonsAdded + 1;
+    if KelviraToolbarInstalled then
+      Result := '; the toolbar installed already keeps the buttons it had: add every button ' +
+        'before ' + KelviraLoggedForm + 'TaskBarUpdateButtons';
+  end;
 end;
 
 { At the teardown: buttons that were added, and never installed. }
@@ -635,9 +642,9 @@ function {#KelviraForm}TaskBarAddButtonW(Icon: THandle; Tip: String;
 begin
   Kelvira{#KelviraForm}Call;
   Result := KelviraDll{#KelviraForm}TaskBarAddButtonW(Icon, Tip, ClickProc, Background);
-  KelviraCounted(Result);
   KelviraLogged(Format('{#KelviraForm}TaskBarAddButtonW(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
-    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]), KelviraTextNote(Tip));
+    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]),
+    KelviraCounted(Result) + KelviraTextNote(Tip));
 end;
 
 function {#KelviraForm}TaskBarAddButton(Icon: THandle; Tip: String;
@@ -648,10 +655,9 @@ begin
   Ansi := Tip;
   Kelvira{#KelviraForm}Call;
   Result := KelviraDll{#KelviraForm}TaskBarAddButton(Icon, Ansi, ClickProc, Background);
-  KelviraCounted(Result);
   KelviraLogged(Format('{#KelviraForm}TaskBarAddButton(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
     KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]),
-    KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarAddButtonW'));
+    KelviraCounted(Result) + KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarAddButtonW'));
 end;
 
 procedure {#KelviraForm}TaskBarUpdateButtons(Wnd: HWND);
