@@ -65,7 +65,8 @@ void WINAPI Heard(LONG outcome, HWND, LONG value, LONG extra) {
 }
 
 // The window procedure returns as if the procedure had been of the right kind, the message goes
-// on to the window's own procedure, and the log is told which button's procedure was wrong.
+// on to the window's own procedure, and in 32-bit code the log is told which button's procedure
+// was wrong.
 TEST_F(WineTest, AClickProcedureOfAnotherSignatureLeavesTheStackAsItWas) {
     Events.clear();
     const HWND owner = Window(cases::Wnd::Other);
@@ -78,9 +79,15 @@ TEST_F(WineTest, AClickProcedureOfAnotherSignatureLeavesTheStackAsItWas) {
     Dll().TaskBarSetLog(reinterpret_cast<void*>(Heard));
     EXPECT_EQ(SendMessageW(owner, WM_COMMAND, MAKEWPARAM(0, THBN_CLICKED), 0), 0x5000);
     EXPECT_EQ(SendMessageW(owner, WM_COMMAND, MAKEWPARAM(1, THBN_CLICKED), 2), 0x5003);
+#ifdef _WIN64
+    // The caller takes the arguments off the stack: nothing to put back, nothing to tell.
+    EXPECT_EQ(Events, (std::vector<std::string>{"click without an index", "own command",
+                                                "click 2 and another", "own command"}));
+#else
     EXPECT_EQ(Events,
               (std::vector<std::string>{"click without an index", "heard 22 1 0", "own command",
                                         "click 2 and another", "heard 22 2 8", "own command"}));
+#endif
     Dll().TaskBarSetLog(nullptr);
 }
 
