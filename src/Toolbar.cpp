@@ -134,6 +134,7 @@ void CallClickProcedure(ClickProcedure procedure, LONG index, HWND window) {
 #endif
 }
 
+// While a log procedure listens: the change goes out, and what came of it is told.
 __attribute__((noinline, cold)) void ShowAndReportChange(LONG index) {
     ShowToolbarChange();
     if (index > ButtonCount) {
