@@ -147,40 +147,31 @@ bool KeepsAnything(const DrivenWindow& driven) {
            driven.toolbarGiven;
 }
 
-void SendProgressValue(DrivenWindow* driven, HWND window, ULONGLONG completed) {
-    const HRESULT result = Taskbar().SetProgressValue(window, completed, 100);
+// True when the button took the call. Inline in each operation below, so that the fatal report
+// names the place of the call itself.
+__attribute__((always_inline)) inline bool Answered(DrivenWindow* driven, HRESULT result) {
     if (result != NoButtonResult) {
         CheckTaskbarResult(result);
-        return;
+        return true;
     }
     ButtonMissing(driven);
+    return false;
+}
+
+void SendProgressValue(DrivenWindow* driven, HWND window, ULONGLONG completed) {
+    Answered(driven, Taskbar().SetProgressValue(window, completed, 100));
 }
 
 void SendProgressState(DrivenWindow* driven, HWND window, TBPFLAG state) {
-    const HRESULT result = Taskbar().SetProgressState(window, state);
-    if (result != NoButtonResult) {
-        CheckTaskbarResult(result);
-        return;
-    }
-    ButtonMissing(driven);
+    Answered(driven, Taskbar().SetProgressState(window, state));
 }
 
 void SendTooltip(DrivenWindow* driven, HWND window, const WCHAR* tip) {
-    const HRESULT result = Taskbar().SetThumbnailTooltip(window, tip);
-    if (result != NoButtonResult) {
-        CheckTaskbarResult(result);
-        return;
-    }
-    ButtonMissing(driven);
+    Answered(driven, Taskbar().SetThumbnailTooltip(window, tip));
 }
 
 void SendOverlay(DrivenWindow* driven, HWND window, HICON icon, const WCHAR* description) {
-    const HRESULT result = Taskbar().SetOverlayIcon(window, icon, description);
-    if (result != NoButtonResult) {
-        CheckTaskbarResult(result);
-        return;
-    }
-    ButtonMissing(driven);
+    Answered(driven, Taskbar().SetOverlayIcon(window, icon, description));
 }
 
 // The toolbar's buttons go hidden to a window the toolbar has moved from: the shell keeps the
@@ -209,13 +200,7 @@ class HiddenWhileSent {
 
 // True when the toolbar is on the button.
 bool UpdateButtons(DrivenWindow* driven, HWND window, UINT count) {
-    const HRESULT result = Taskbar().ThumbBarUpdateButtons(window, count, ToolbarRecords);
-    if (result != NoButtonResult) {
-        CheckTaskbarResult(result);
-        return true;
-    }
-    ButtonMissing(driven);
-    return false;
+    return Answered(driven, Taskbar().ThumbBarUpdateButtons(window, count, ToolbarRecords));
 }
 
 // The shell takes a button's toolbar once and refuses another with E_INVALIDARG, which it also
@@ -227,15 +212,10 @@ bool UpdateButtons(DrivenWindow* driven, HWND window, UINT count) {
 // a button refuses as such. True when the toolbar is on the button.
 bool AddButtons(DrivenWindow* driven, HWND window, UINT count) {
     const HRESULT added = Taskbar().ThumbBarAddButtons(window, count, ToolbarRecords);
-    if (added != NoButtonResult && added != E_INVALIDARG) {
-        CheckTaskbarResult(added);
-        return true;
+    if (added != E_INVALIDARG) {
+        return Answered(driven, added);
     }
-    if (added == E_INVALIDARG) {
-        return UpdateButtons(driven, window, count);
-    }
-    ButtonMissing(driven);
-    return false;
+    return UpdateButtons(driven, window, count);
 }
 
 // What the record keeps goes on the window's button, and stops should the shell refuse a call
@@ -475,18 +455,19 @@ void ShowTooltip(HWND wnd, const WCHAR* tip) {
 
 // Converted straight into the kept tip, and only as far as it is kept: one pass over the text.
 void ShowTooltip(HWND wnd, const char* tip) {
-    HWND window = nullptr;
-    DrivenWindow* driven = DriveTarget(wnd, window);
-    WCHAR untracked[KeptTipUnits];
-    WCHAR* const kept = driven != nullptr ? driven->tip : untracked;
-    ConvertKept(tip, kept, static_cast<int>(KeptTipUnits));
-    if (driven != nullptr) {
-        driven->tipSet = true;
-    }
-    if (ButtonShows(driven)) {
-        SendTooltip(driven, window, kept);
-    }
-    ReportCall(driven, window);
+    Show(
+        wnd,
+        [=](DrivenWindow& record) {
+            record.tipSet = true;
+            ConvertKept(tip, record.tip, static_cast<int>(KeptTipUnits));
+        },
+        [=](DrivenWindow* driven, HWND window) {
+            WCHAR cut[KeptTipUnits];
+            if (driven == nullptr) {
+                ConvertKept(tip, cut, static_cast<int>(KeptTipUnits));
+            }
+            SendTooltip(driven, window, driven != nullptr ? driven->tip : cut);
+        });
 }
 
 // The description too goes as it is kept.
