@@ -254,73 +254,83 @@ type
     Left, Right, Top, Bottom: Integer;
   end;
 
+{ The exports of one form: Setup's, or with the prefix Uninstall the uninstaller's, whose DLL is
+  another. KelviraForm is the prefix, KelviraFrom where the form's exports come from. }
+#sub KelviraImports
 { ---- Progress, tooltip and overlay of the taskbar button ---- }
 
 { Shows Value out of 100 (not clamped). While the state is TBPF_NOPROGRESS or
   TBPF_INDETERMINATE the value is only kept, and shown when a state with a bar follows. }
-procedure {#KelviraImport}SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
-  external 'SetTaskBarProgressValue@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
+  external 'SetTaskBarProgressValue@{#KelviraFrom}';
 { One of the TBPF_ states; a state with a bar shows the latest value first. }
-procedure {#KelviraImport}SetTaskBarProgressState(Wnd: HWND; State: Integer);
-  external 'SetTaskBarProgressState@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}SetTaskBarProgressState(Wnd: HWND; State: Integer);
+  external 'SetTaskBarProgressState@{#KelviraFrom}';
 { The tooltip of the button's thumbnail; '' is none. }
-procedure {#KelviraImport}SetTaskBarToolTipW(Wnd: HWND; Text: String);
-  external 'SetTaskBarToolTipW@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}SetTaskBarToolTipW(Wnd: HWND; Text: String);
+  external 'SetTaskBarToolTipW@{#KelviraFrom}';
 { A small icon over the button (0 takes it away), with a description that screen readers speak. }
-procedure {#KelviraImport}SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
-  external 'SetTaskBarOverlayIconW@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle;
+  Description: String);
+  external 'SetTaskBarOverlayIconW@{#KelviraFrom}';
 
 { ---- The thumbnail toolbar: up to seven buttons under the thumbnail ---- }
 
 { Adds a button and returns its index, 1 to 7 (0: not added, as when seven are there). The
   click procedure comes from CreateCallback and is called with the index. Tips are cut after 259
   characters. Add every button first, then install them with TaskBarUpdateButtons. }
-function {#KelviraImport}TaskBarAddButtonW(Icon: THandle; Tip: String;
+function {#KelviraImport}{#KelviraForm}TaskBarAddButtonW(Icon: THandle; Tip: String;
   ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
-  external 'TaskBarAddButtonW@files:Kelvira.dll stdcall';
+  external 'TaskBarAddButtonW@{#KelviraFrom}';
 { Installs the buttons on the window's taskbar button and routes their clicks. }
-procedure {#KelviraImport}TaskBarUpdateButtons(Wnd: HWND);
-  external 'TaskBarUpdateButtons@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}TaskBarUpdateButtons(Wnd: HWND);
+  external 'TaskBarUpdateButtons@{#KelviraFrom}';
 { Change one button; an index outside 1 to 7 is ignored. }
-procedure {#KelviraImport}TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
-  external 'TaskBarButtonEnabled@files:Kelvira.dll stdcall';
-procedure {#KelviraImport}TaskBarButtonToolTipW(Index: Integer; Tip: String);
-  external 'TaskBarButtonToolTipW@files:Kelvira.dll stdcall';
-procedure {#KelviraImport}TaskBarButtonIcon(Index: Integer; Icon: THandle);
-  external 'TaskBarButtonIcon@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
+  external 'TaskBarButtonEnabled@{#KelviraFrom}';
+procedure {#KelviraImport}{#KelviraForm}TaskBarButtonToolTipW(Index: Integer; Tip: String);
+  external 'TaskBarButtonToolTipW@{#KelviraFrom}';
+procedure {#KelviraImport}{#KelviraForm}TaskBarButtonIcon(Index: Integer; Icon: THandle);
+  external 'TaskBarButtonIcon@{#KelviraFrom}';
 
 { ---- The thumbnail shows the wizard (Windows Vista on). From Inno Setup 6.4 the wizard owns
   the button and its thumbnail shows the wizard already; these are for older hosts. ---- }
 
 { Copies the wizard's client area into a preview window of yours, moved off the screen. }
-procedure {#KelviraImport}TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
-  HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins);
-  external 'TaskBarV10@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd: HWND;
+  UseWindowDC, Glass: Boolean; HeightReduction, WidthReduction: Integer;
+  var Margins: TKelviraMargins);
+  external 'TaskBarV10@{#KelviraFrom}';
 { Gives the window (the wizard) a taskbar button of its own and keeps the application window
   hidden. }
-procedure {#KelviraImport}TaskBarV11(OwnButtonWnd: HWND);
-  external 'TaskBarV11@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}TaskBarV11(OwnButtonWnd: HWND);
+  external 'TaskBarV11@{#KelviraFrom}';
 { Has the desktop composition draw a live thumbnail of the wizard into a preview window. }
-procedure {#KelviraImport}TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
-  external 'TaskBarV12@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
+  external 'TaskBarV12@{#KelviraFrom}';
 
 { Takes everything of Kelvira out of the host's windows and timers. Called for you when Setup
   ends; calling it again is harmless. }
-procedure {#KelviraImport}TaskBarDestroy;
-  external 'TaskBarDestroy@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}TaskBarDestroy;
+  external 'TaskBarDestroy@{#KelviraFrom}';
 
 { ---- The 8-bit forms, texts in the system's code page, for older scripts ---- }
 
-procedure {#KelviraImport}SetTaskBarToolTip(Wnd: HWND; Text: AnsiString);
-  external 'SetTaskBarToolTip@files:Kelvira.dll stdcall';
+procedure {#KelviraImport}{#KelviraForm}SetTaskBarToolTip(Wnd: HWND; Text: AnsiString);
+  external 'SetTaskBarToolTip@{#KelviraFrom}';
 { Without a description. }
-procedure {#KelviraImport}SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
-  external 'SetTaskBarOverlayIcon@files:Kelvira.dll stdcall';
-function {#KelviraImport}TaskBarAddButton(Icon: THandle; Tip: AnsiString;
+procedure {#KelviraImport}{#KelviraForm}SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
+  external 'SetTaskBarOverlayIcon@{#KelviraFrom}';
+function {#KelviraImport}{#KelviraForm}TaskBarAddButton(Icon: THandle; Tip: AnsiString;
   ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
-  external 'TaskBarAddButton@files:Kelvira.dll stdcall';
-procedure {#KelviraImport}TaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
-  external 'TaskBarButtonToolTip@files:Kelvira.dll stdcall';
+  external 'TaskBarAddButton@{#KelviraFrom}';
+procedure {#KelviraImport}{#KelviraForm}TaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
+  external 'TaskBarButtonToolTip@{#KelviraFrom}';
+#endsub
+
+#define public KelviraForm ""
+#define public KelviraFrom "files:Kelvira.dll stdcall"
+#expr KelviraImports
 
 #ifdef KelviraLog
 { ---- KelviraLog: the procedures of the public names call the exports imported above and write
@@ -738,8 +748,6 @@ begin
 end;
 #endsub
 
-#define public KelviraForm ""
-#define public KelviraFrom "files:Kelvira.dll stdcall"
 #expr KelviraLoggingForm
 #endif
 
@@ -821,49 +829,11 @@ end;
 { ---- The same exports for the uninstaller, from the Kelvira.dll installed to the application's
   folder; the setup's forms above say what each does. ---- }
 
-procedure {#KelviraImport}UninstallSetTaskBarProgressValue(Wnd: HWND; Value: Integer);
-  external 'SetTaskBarProgressValue@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallSetTaskBarProgressState(Wnd: HWND; State: Integer);
-  external 'SetTaskBarProgressState@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallSetTaskBarToolTipW(Wnd: HWND; Text: String);
-  external 'SetTaskBarToolTipW@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallSetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle;
-  Description: String);
-  external 'SetTaskBarOverlayIconW@{app}\Kelvira.dll stdcall uninstallonly';
-function {#KelviraImport}UninstallTaskBarAddButtonW(Icon: THandle; Tip: String;
-  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
-  external 'TaskBarAddButtonW@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallTaskBarUpdateButtons(Wnd: HWND);
-  external 'TaskBarUpdateButtons@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallTaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
-  external 'TaskBarButtonEnabled@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallTaskBarButtonToolTipW(Index: Integer; Tip: String);
-  external 'TaskBarButtonToolTipW@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallTaskBarButtonIcon(Index: Integer; Icon: THandle);
-  external 'TaskBarButtonIcon@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallTaskBarV10(PreviewWnd, SourceWnd: HWND;
-  UseWindowDC, Glass: Boolean; HeightReduction, WidthReduction: Integer;
-  var Margins: TKelviraMargins);
-  external 'TaskBarV10@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallTaskBarV11(OwnButtonWnd: HWND);
-  external 'TaskBarV11@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallTaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
-  external 'TaskBarV12@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallTaskBarDestroy;
-  external 'TaskBarDestroy@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallSetTaskBarToolTip(Wnd: HWND; Text: AnsiString);
-  external 'SetTaskBarToolTip@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallSetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
-  external 'SetTaskBarOverlayIcon@{app}\Kelvira.dll stdcall uninstallonly';
-function {#KelviraImport}UninstallTaskBarAddButton(Icon: THandle; Tip: AnsiString;
-  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
-  external 'TaskBarAddButton@{app}\Kelvira.dll stdcall uninstallonly';
-procedure {#KelviraImport}UninstallTaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
-  external 'TaskBarButtonToolTip@{app}\Kelvira.dll stdcall uninstallonly';
+#define public KelviraForm "Uninstall"
+#define public KelviraFrom "{app}\Kelvira.dll stdcall uninstallonly"
+#expr KelviraImports
 
 #ifdef KelviraLog
-  #define public KelviraForm "Uninstall"
-  #define public KelviraFrom "{app}\Kelvira.dll stdcall uninstallonly"
   #expr KelviraLoggingForm
 #endif
 
