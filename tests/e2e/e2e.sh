@@ -226,7 +226,9 @@ compile() {
   # A script of the staged archive compiles as it stands there, with the DLL beside the include
   # file; the others are told where the DLL is.
   [ -n "$staged" ] || set -- "/DKelviraDll=$(winpath "$KELVIRA_DLL")" "$@"
-  _key=$( (echo "$version $_script $*"; cat "$KELVIRA_DLL" "$_script" "$KELVIRA_ROOT"/include/*.iss \
+  # printf, not echo: sh's echo takes the "\c" of a Windows path such as Z:\check\... for
+  # "stop here", and the options after it would drop out of the key.
+  _key=$( (printf '%s\n' "$version $_script $*"; cat "$KELVIRA_DLL" "$_script" "$KELVIRA_ROOT"/include/*.iss \
     "$KELVIRA_ROOT"/demo/*.iss "$here"/installers/*.iss "$KELVIRA_ROOT"/samples/*) |
     sha1sum | cut -c1-16)
   _cache="$E2E_WORK/installers/$_key"
@@ -555,7 +557,7 @@ case_restart() {
   asked=$(script_asked "$work/recorded.txt")
   [ -n "$after" ] || fail "$owner did not take the shell's message after the restart"
   [ "$after" = "$asked" ] || fail "after the restart the button shows $after; the script asked for $asked"
-  echo "$after" | grep -q -E "^- Shows $owner: button, progress [a-z]+ [0-9]+/100, tip \"[^\"]+\", overlay icon[^ ]* \"[^\"]+\", toolbar \[\{0 .*\}\]$" ||
+  printf '%s\n' "$after" | grep -q -E "^- Shows $owner: button, progress [a-z]+ [0-9]+/100, tip \"[^\"]+\", overlay icon[^ ]* \"[^\"]+\", toolbar \[\{0 .*\}\]$" ||
     fail "the button does not show progress, tooltip, overlay with its description and toolbar after the restart"
   # The new taskbar has an object of its own, made by Kelvira.dll after the restart.
   sed -n '/^- Restart$/,$p' "$work/recorded.txt" | grep -q '^Kelvira\.dll HrInit$' ||
@@ -892,7 +894,7 @@ case_hide_show() {
     "$work/recorded.txt" >"$work/after-hide.txt"
   grep -q "^- Button gone $owner\$" "$work/after-hide.txt" || fail "the hide took no button away from $owner"
   again=$(sed -n "/^- Delivered TaskbarButtonCreated to $owner\$/{n;p;q}" "$work/after-hide.txt")
-  echo "$again" | grep -q "^- Shows $owner: button, progress paused [0-9]*/100, tip \"Kelvira: while hidden\"" ||
+  printf '%s\n' "$again" | grep -q "^- Shows $owner: button, progress paused [0-9]*/100, tip \"Kelvira: while hidden\"" ||
     fail "after the show the button of $owner shows: $again"
   ok "Inno Setup $version: what the script asked while $owner was hidden showed on its new button (${3:-refuse})"
 }
