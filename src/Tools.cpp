@@ -54,6 +54,15 @@ void ReleaseDwmapi(HMODULE& held) {
     }
 }
 
+namespace {
+
+// The first half of a surrogate pair: a text cut right after one keeps half a character.
+bool IsHighSurrogate(WCHAR unit) {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+
+} // namespace
+
 WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
     WCHAR* out = destination;
     // Where the terminator goes at the latest.
@@ -69,7 +78,7 @@ WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
         ++source;
     }
     // Cut: a high surrogate whose low one does not fit goes too, so no half character is kept.
-    if (*source != 0 && out != destination && out[-1] >= 0xD800 && out[-1] < 0xDC00) {
+    if (*source != 0 && out != destination && IsHighSurrogate(out[-1])) {
         --out;
     }
     *out = 0;
@@ -90,7 +99,7 @@ void ConvertKept(const char* text, WCHAR* field, int units) {
         return;
     }
     field[units - 1] = 0;
-    if (units >= 2 && field[units - 2] >= 0xD800 && field[units - 2] < 0xDC00) {
+    if (units >= 2 && IsHighSurrogate(field[units - 2])) {
         field[units - 2] = 0;
     }
 }
