@@ -85,6 +85,61 @@ WCHAR* CopyWideText(WCHAR* destination, size_t capacity, const WCHAR* source) {
     return destination;
 }
 
+namespace {
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence at `text` when it is well formed (the first continuation
+// byte's range rules out overlong forms, surrogates and values past U+10FFFF), else 1: whatever
+// else a byte begins becomes at most one unit.
+int Utf8Length(const unsigned char* text) {
+    const unsigned char lead = text[0];
+    const int length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+    if (length == 1 || lead > 0xF4) {
+        return 1;
+    }
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (text[1] < low || text[1] > high) {
+        return 1;
+    }
+    for (int i = 2; i < length; ++i) {
+        if (!IsContinuation(text[i])) {
+            return 1;
+        }
+    }
+    return length;
+}
+
+// How many bytes of `text`, in whole characters, make at most `units` UTF-16 units: in UTF-8 a
+// character of four bytes makes two, any other character of the code page one (a double-byte
+// code page's lead byte and its trail byte make one character). A character that would not fit
+// is left out whole, a surrogate pair with it.
+int BytesOfUnits(const char* text, int units) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    int taken = 0;
+    for (int made = 0; bytes[taken] != 0;) {
+        int length = 1;
+        int makes = 1;
+        if (AnsiCodePage == CP_UTF8) {
+            length = Utf8Length(bytes + taken);
+            makes = length == 4 ? 2 : 1;
+        } else if (IsDBCSLeadByteEx(AnsiCodePage, bytes[taken]) != FALSE && bytes[taken + 1] != 0) {
+            length = 2;
+        }
+        if (made + makes > units) {
+            break;
+        }
+        made += makes;
+        taken += length;
+    }
+    return taken;
+}
+
+} // namespace
+
 void ConvertKept(const char* text, WCHAR* field, int units) {
     if (text == nullptr || *text == 0) {
         field[0] = 0;
@@ -93,13 +148,23 @@ void ConvertKept(const char* text, WCHAR* field, int units) {
     if (MultiByteToWideChar(AnsiCodePage, 0, text, -1, field, units) != 0) {
         return;
     }
-    // A text too long for the field fills it as far as it goes, and only the cut is left to make.
+    field[0] = 0;
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-        field[0] = 0;
         return;
     }
-    field[units - 1] = 0;
-    if (units >= 2 && IsHighSurrogate(field[units - 2])) {
-        field[units - 2] = 0;
+    // Too long for the field, whose content the failure left undefined: converted again as far
+    // as whole characters fit for certain. Should a character make more units than its code page
+    // says (an ill-formed one may), one character fewer is tried.
+    for (int budget = units - 1; budget > 0; --budget) {
+        const int converted = MultiByteToWideChar(AnsiCodePage, 0, text, BytesOfUnits(text, budget),
+                                                  field, units - 1);
+        if (converted != 0) {
+            field[converted] = 0;
+            return;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+            break;
+        }
     }
+    field[0] = 0;
 }

@@ -133,6 +133,5 @@ void HoldDwmapi(HMODULE& held);
 void ReleaseDwmapi(HMODULE& held);
 
 // An 8-bit text converted into a field of `units` units, cut as CopyWideText cuts, without the
-// heap: a longer text is kept as far as the conversion filled the field. A null address is
-// empty text.
+// heap: a longer text keeps the whole characters that fit. A null address is empty text.
 void ConvertKept(const char* text, WCHAR* field, int units);

@@ -239,7 +239,7 @@ const Case Rows[] = {
           Show(Wnd::Wizard)},
          {AddButtons(Wnd::Other, {Record(0), Record(1)}), AddButtons(Wnd::Wizard, {Record(0, 8)})})
         .With(WizardHidden())
-        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, toolbar [{0 hidden}]"),
+        .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, toolbar []"),
                   Shows(Wnd::Other, "button, " + Toolbar2)}),
 
     // Unloaded without TaskBarDestroy (a script that declares the exports itself, an uninstaller's

@@ -9,6 +9,9 @@ namespace {
 
 constexpr HRESULT NotImplemented = static_cast<HRESULT>(0x80004001L);  // E_NOTIMPL
 constexpr HRESULT InvalidArgument = static_cast<HRESULT>(0x80070057L); // E_INVALIDARG
+// HRESULT_FROM_WIN32 of ERROR_TIMEOUT and of ERROR_INVALID_WINDOW_HANDLE.
+constexpr HRESULT Timeout = static_cast<HRESULT>(0x800705B4L);
+constexpr HRESULT NoExplorer = static_cast<HRESULT>(0x80070578L);
 
 std::u16string Copy(const WCHAR* text, size_t limit = SIZE_MAX) {
     std::u16string out;
@@ -61,7 +64,28 @@ HRESULT Model::Missing() const {
     return noButton == NoButton::Refuse ? NotImplemented : S_OK;
 }
 
+template <typename Apply> HRESULT Model::Answer(HWND window, Apply apply) {
+    if (pump) {
+        pump();
+    }
+    if (!running_) {
+        return NoExplorer;
+    }
+    if (busyCalls > 0) {
+        --busyCalls;
+        return Timeout;
+    }
+    Button* button = Find(window);
+    return button == nullptr ? Missing() : apply(*button);
+}
+
 bool Model::Shown(HWND window, bool qualifies) {
+    if (!running_) {
+        if (qualifies && std::find(awaiting_.begin(), awaiting_.end(), window) == awaiting_.end()) {
+            awaiting_.push_back(window);
+        }
+        return false;
+    }
     if (!qualifies || Find(window) != nullptr) {
         return false;
     }
@@ -84,6 +108,21 @@ void Model::Existing(HWND window) {
 void Model::Hidden(HWND window) {
     std::erase_if(buttons_, [&](const Button& button) { return button.window == window; });
     std::erase(promised_, window);
+    std::erase(awaiting_, window);
+}
+
+void Model::ExplorerGone() {
+    if (running_) {
+        for (const Button& button : buttons_) {
+            awaiting_.push_back(button.window);
+        }
+        for (const HWND window : promised_) {
+            awaiting_.push_back(window);
+        }
+    }
+    running_ = false;
+    buttons_.clear();
+    promised_.clear();
 }
 
 void Model::Destroyed(HWND window) {
@@ -93,6 +132,13 @@ void Model::Destroyed(HWND window) {
 
 std::vector<HWND> Model::Restart() {
     std::vector<HWND> windows;
+    if (!running_) {
+        running_ = true;
+        for (const HWND window : awaiting_) {
+            buttons_.push_back(Fresh(window));
+        }
+        awaiting_.clear();
+    }
     for (Button& button : buttons_) {
         button = Fresh(button.window);
         windows.push_back(button.window);
@@ -124,79 +170,72 @@ bool Model::Reaches(HWND window, UINT message) const {
 }
 
 HRESULT Model::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
-    Button* button = Find(window);
-    if (button == nullptr) {
-        return Missing();
-    }
-    button->completed = completed;
-    button->total = total;
-    if (button->state != TBPF_ERROR && button->state != TBPF_PAUSED) {
-        button->state = TBPF_NORMAL;
-    }
-    return S_OK;
+    return Answer(window, [&](Button& button) {
+        button.completed = completed;
+        button.total = total;
+        if (button.state != TBPF_ERROR && button.state != TBPF_PAUSED) {
+            button.state = TBPF_NORMAL;
+        }
+        return S_OK;
+    });
 }
 
 HRESULT Model::SetProgressState(HWND window, DWORD state) {
-    Button* button = Find(window);
-    if (button == nullptr) {
-        return Missing();
-    }
-    button->state = state;
-    return S_OK;
+    return Answer(window, [&](Button& button) {
+        button.state = state;
+        return S_OK;
+    });
 }
 
 HRESULT Model::ThumbBarAddButtons(HWND window, UINT count, const THUMBBUTTON* buttons) {
-    Button* button = Find(window);
-    if (button == nullptr) {
-        return Missing();
-    }
-    if (button->hasToolbar) {
-        return InvalidArgument;
-    }
-    button->hasToolbar = true;
-    for (UINT i = 0; i < count; ++i) {
-        // Fields the mask leaves out are ignored: no icon, no tip, enabled (THBF_ENABLED is 0).
-        ToolbarButton item{buttons[i].iId, nullptr, {}, THBF_ENABLED};
-        TakeMasked(item, buttons[i]);
-        button->toolbar.push_back(item);
-    }
-    return S_OK;
+    const std::vector<THUMBBUTTON> records(buttons, buttons + count);
+    return Answer(window, [&](Button& button) {
+        if (button.hasToolbar) {
+            return InvalidArgument;
+        }
+        button.hasToolbar = true;
+        for (const THUMBBUTTON& record : records) {
+            // Fields the mask leaves out are ignored: no icon, no tip, enabled (THBF_ENABLED is 0).
+            ToolbarButton item{record.iId, nullptr, {}, THBF_ENABLED};
+            TakeMasked(item, record);
+            button.toolbar.push_back(item);
+        }
+        return S_OK;
+    });
 }
 
 HRESULT Model::ThumbBarUpdateButtons(HWND window, UINT count, const THUMBBUTTON* buttons) {
-    Button* button = Find(window);
-    if (button == nullptr) {
-        return Missing();
-    }
-    for (UINT i = 0; i < count; ++i) {
-        for (ToolbarButton& item : button->toolbar) {
-            if (item.id == buttons[i].iId) {
-                TakeMasked(item, buttons[i]);
+    const std::vector<THUMBBUTTON> records(buttons, buttons + count);
+    return Answer(window, [&](Button& button) {
+        for (const THUMBBUTTON& record : records) {
+            for (ToolbarButton& item : button.toolbar) {
+                if (item.id == record.iId) {
+                    TakeMasked(item, record);
+                }
             }
         }
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 HRESULT Model::SetOverlayIcon(HWND window, HICON icon, const WCHAR* description) {
-    Button* button = Find(window);
-    if (button == nullptr) {
-        return Missing();
-    }
-    button->overlay = icon;
-    button->hasDescription = description != nullptr;
-    button->description = description != nullptr ? Copy(description) : std::u16string();
-    return S_OK;
+    const bool described = description != nullptr;
+    const std::u16string text = described ? Copy(description) : std::u16string();
+    return Answer(window, [&](Button& button) {
+        button.overlay = icon;
+        button.hasDescription = described;
+        button.description = text;
+        return S_OK;
+    });
 }
 
 HRESULT Model::SetThumbnailTooltip(HWND window, const WCHAR* tip) {
-    Button* button = Find(window);
-    if (button == nullptr) {
-        return Missing();
-    }
-    button->hasTip = true;
-    button->tip = tip != nullptr ? Copy(tip) : std::u16string();
-    return S_OK;
+    const std::u16string text = tip != nullptr ? Copy(tip) : std::u16string();
+    return Answer(window, [&](Button& button) {
+        button.hasTip = true;
+        button.tip = text;
+        return S_OK;
+    });
 }
 
 } // namespace shell

@@ -32,6 +32,26 @@
 // - In an elevated process the message, like the toolbar's click notifications, reaches a window
 //   only if its message filter lets it through (ChangeWindowMessageFilterEx for the window, or
 //   ChangeWindowMessageFilter for the process).
+// - "TaskbarCreated" is not only a restart: the shell broadcasts it when the display's scale or
+//   resolution changes too, and every button stays as it was, its toolbar with it; no
+//   "TaskbarButtonCreated" follows (TranslucentTB/TranslucentTB issue 417: "When DPI changed, the
+//   WM_TASKBARCREATED message is also being broadcasted ... the icon is still there"; lxn/walk
+//   PR 749, after the taskbar documentation: the taskbar is recreated "even if the DPI changes").
+// - A busy Explorer fails calls with HRESULT_FROM_WIN32(ERROR_TIMEOUT) and does nothing with them
+//   (dotnet/wpf, Window.HandleTaskbarListError: "Explorer appears to be busy"; "they aren't all
+//   implemented with SendMessageTimeout").
+// - While Explorer is not running there are no buttons, and every call fails with
+//   HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE) (the same WPF function: "We'll get this when
+//   Explorer's not running"); when it runs again it is a restart: "TaskbarCreated", then every
+//   window that qualifies gets a new button.
+// - A call may run the thread's message loop before it answers: SetOverlayIcon "runs a nested run
+//   loop" (Chromium's taskbar code), and an outgoing call's modal loop dispatches the thread's
+//   messages. With `pump` set, every call first delivers what was posted to the thread, then
+//   takes effect: a call made meanwhile, from a procedure that the loop ran, takes effect first.
+//   The records a toolbar call is given are read when it is made.
+// - The toolbar's buttons that are hidden (THBF_HIDDEN) show nothing, and their place is kept: a
+//   later ThumbBarUpdateButtons can show them (Electron, Qt, WPF and Firefox register all seven
+//   buttons at once, so that a button can appear later).
 // Assumed where nothing is documented: a ThumbBarAddButtons of no buttons makes an empty toolbar.
 #pragma once
 
@@ -41,6 +61,7 @@
 #include <shobjidl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +112,11 @@ class Model {
     // Buttons made some time after the show, and after a restart's gap, as Explorer makes them;
     // otherwise at once.
     bool slow = false;
+    // Explorer is busy for this many calls more: each fails with ERROR_TIMEOUT and takes nothing.
+    int busyCalls = 0;
+    // Runs the thread's posted messages, as a call's modal loop would, before each call answers;
+    // none when empty.
+    std::function<void()> pump;
 
     // ---- What the windows do, as the layer sees it
 
@@ -102,7 +128,8 @@ class Model {
     void Destroyed(HWND window);
     // An Explorer restart: every button made anew and empty. The windows it posts
     // "TaskbarButtonCreated" to now: every window with a button, or in the slow model none, their
-    // buttons gone until MakeNextButton.
+    // buttons gone until MakeNextButton. After ExplorerGone, the windows that had their buttons
+    // then and those shown since.
     std::vector<HWND> Restart();
     // The slow model's next promised button, made now if its window still `qualifies` (a
     // predicate over the window): the window to post "TaskbarButtonCreated" to, or null when no
@@ -111,6 +138,10 @@ class Model {
     // A window that has its button already when the layer starts to watch it: its message came
     // before anything the test runs.
     void Existing(HWND window);
+    // Explorer ends: no button is left, and every call fails until the next Restart, which makes
+    // a button for each window that had one or was shown meanwhile.
+    void ExplorerGone();
+    bool ExplorerRunning() const { return running_; }
 
     // The message filter: Kelvira's calls of ChangeWindowMessageFilterEx and
     // ChangeWindowMessageFilter, as the layer sees them.
@@ -137,16 +168,23 @@ class Model {
   private:
     Button* Find(HWND window);
     HRESULT Missing() const;
+    // Runs the call's modal loop, then answers as Explorer does now: `apply` on the window's
+    // button, if Explorer runs, is not busy and the window has one.
+    template <typename Apply> HRESULT Answer(HWND window, Apply apply);
 
     std::vector<Button> buttons_;
     std::vector<HWND> promised_;
+    bool running_ = true;
+    // While Explorer is gone: the windows that get a button when it runs again.
+    std::vector<HWND> awaiting_;
     std::vector<std::pair<HWND, UINT>> windowFilter_;
     std::vector<UINT> processFilter_;
     int blockedPosts_ = 0;
 };
 
 // What a button shows, in one line: "button, progress normal 40/100, tip "...", overlay <icon>,
-// toolbar [{id icon "tip" flags} {id hidden} ...]"; what is still as the shell made it is left out.
+// toolbar [{id icon "tip" flags} ...]"; what is still as the shell made it, and hidden toolbar
+// buttons, are left out.
 // `name` names icons.
 template <typename IconName> std::string Describe(const Button& button, IconName name);
 
@@ -179,14 +217,14 @@ template <typename IconName> std::string Describe(const Button& button, IconName
     }
     if (button.hasToolbar) {
         out += ", toolbar [";
-        for (size_t i = 0; i < button.toolbar.size(); ++i) {
-            const ToolbarButton& item = button.toolbar[i];
-            out += (i == 0 ? "{" : " {") + std::to_string(item.id);
-            // Nothing of a hidden button shows.
-            out += (item.flags & THBF_HIDDEN) != 0
-                       ? " hidden}"
-                       : " " + name(item.icon) + " \"" + Utf8(item.tip) + "\" " +
-                             std::to_string(item.flags) + "}";
+        const char* separator = "{";
+        for (const ToolbarButton& item : button.toolbar) {
+            // Nothing of a hidden button shows, not even its place.
+            if ((item.flags & THBF_HIDDEN) == 0) {
+                out += separator + std::to_string(item.id) + " " + name(item.icon) + " \"" +
+                       Utf8(item.tip) + "\" " + std::to_string(item.flags) + "}";
+                separator = " {";
+            }
         }
         out += "]";
     }

@@ -48,8 +48,8 @@ class ButtonTableTest : public WinsimTest {
     KelviraExports exports;
 };
 
-// Tips up to 259 units convert straight into the record; a longer one fills the record as far as
-// it goes, is cut there, and takes no heap block.
+// Tips up to 259 units convert straight into the record; a longer one is converted again, as far
+// as whole characters fit, and takes no heap block.
 TEST_F(ButtonTableTest, ALongTipIsConvertedOnlyAsFarAsItIsKept) {
     Install(1);
     exports.TaskBarButtonToolTip(1, std::string(259, 'a').c_str());
@@ -57,7 +57,8 @@ TEST_F(ButtonTableTest, ALongTipIsConvertedOnlyAsFarAsItIsKept) {
     winsim::ClearCalls();
     const std::string longTip(5000, 'z');
     exports.TaskBarButtonToolTip(1, longTip.c_str());
-    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), -1, 260)},
+    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), -1, 260),
+                           Call("MultiByteToWideChar", 1252, 0, longTip.c_str(), 259, 259)},
                           winsim::CallsStartingWith("MultiByteToWideChar")));
     EXPECT_EQ(Utf8Tip(Sent().at(0)), std::string(259, 'z'));
     EXPECT_EQ(winsim::HeapAllocations(), 0);
@@ -75,6 +76,9 @@ TEST_F(ButtonTableTest, ALongTipInUtf8IsCutAtACharacter) {
         {"three bytes a character", Repeat("\xE4\xB8\xAD", 400), Repeat("\xE4\xB8\xAD", 259)},
         {"a pair at the cut", std::string(258, 'a') + Repeat("\xF0\x9F\x98\x80", 100),
          std::string(258, 'a')},
+        // Each byte of an ill-formed sequence becomes a replacement character of its own.
+        {"ill-formed bytes at the cut", std::string(257, 'a') + Repeat("\xE0\x80\x80", 10),
+         std::string(257, 'a') + Repeat("\xEF\xBF\xBD", 2)},
     };
     // The code page is read at load.
     library.Unload();

@@ -123,14 +123,17 @@ TEST_F(StatusTest, ValueRecordedBehindTheGateIsSentWithTheNextState) {
 }
 
 // A text longer than the kept tip is converted once, as far as it is kept, and sent so.
-TEST_F(StatusTest, LongToolTipIsConvertedOnceAndSentAsKept) {
+// What a buffer too short holds after the conversion failed is not documented: the text is
+// converted again as far as whole characters fit, and sent as kept.
+TEST_F(StatusTest, LongToolTipIsConvertedAsFarAsItIsKeptAndSentSo) {
     LoadLibrary();
     const std::string text(1000, 'y');
     library.Exports().SetTaskBarToolTip(nullptr, text.c_str());
     EXPECT_TRUE(
         SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, text.substr(0, 259).c_str())},
                   TaskbarCalls()));
-    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 260)},
+    EXPECT_TRUE(SameCalls({Call("MultiByteToWideChar", 1252, 0, text.c_str(), -1, 260),
+                           Call("MultiByteToWideChar", 1252, 0, text.c_str(), 259, 259)},
                           winsim::CallsStartingWith("MultiByteToWideChar")));
     EXPECT_EQ(winsim::HeapAllocations(), 0);
 }

@@ -52,6 +52,7 @@ WINSIM_HANDLE(HICON);
 WINSIM_HANDLE(HDC);
 WINSIM_HANDLE(HRGN);
 WINSIM_HANDLE(HBRUSH);
+WINSIM_HANDLE(HHOOK);
 #undef WINSIM_HANDLE
 typedef HINSTANCE HMODULE;
 typedef void* HGDIOBJ;
@@ -60,6 +61,7 @@ typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 typedef INT_PTR(WINAPI* FARPROC)();
+typedef LRESULT(CALLBACK* HOOKPROC)(int code, WPARAM wParam, LPARAM lParam);
 
 #define TRUE 1
 #define FALSE 0
@@ -116,6 +118,8 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define SWP_NOACTIVATE 0x0010
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
+#define WH_CALLWNDPROCRET 12
+#define HC_ACTION 0
 #define SW_HIDE 0
 #define SW_SHOW 5
 #define SW_SHOWNA 8
@@ -149,6 +153,13 @@ struct WINDOWPOS {
     UINT flags;
 };
 
+struct CWPRETSTRUCT {
+    LRESULT lResult;
+    LPARAM lParam;
+    WPARAM wParam;
+    UINT message;
+    HWND hwnd;
+};
 struct OSVERSIONINFOW {
     DWORD dwOSVersionInfoSize;
     DWORD dwMajorVersion;
@@ -185,9 +196,17 @@ DWORD WINAPI GetLastError();
 #define ERROR_ACCESS_DENIED 5L
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define ERROR_TIMEOUT 1460L
+#define CP_UTF8 65001
+// A Win32 error code as an HRESULT of the FACILITY_WIN32 kind.
+#define HRESULT_FROM_WIN32(error)                                                                  \
+    ((HRESULT)(error) <= 0 ? (HRESULT)(error)                                                      \
+                           : (HRESULT)(((error)&0x0000FFFF) | (7 << 16) | 0x80000000))
 UINT WINAPI GetACP();
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out,
                                int units);
+BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE byte);
+DWORD WINAPI GetCurrentThreadId();
 HMODULE WINAPI LoadLibraryW(LPCWSTR name);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 BOOL WINAPI FreeLibrary(HMODULE module);
@@ -213,6 +232,9 @@ BOOL WINAPI IsWindowVisible(HWND window);
 BOOL WINAPI IsWindow(HWND window);
 HWND WINAPI GetWindow(HWND window, UINT relation);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+HHOOK WINAPI SetWindowsHookExW(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL WINAPI UnhookWindowsHookEx(HHOOK hook);
+LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 struct CHANGEFILTERSTRUCT {
     DWORD cbSize;
     DWORD ExtStatus;

@@ -138,11 +138,13 @@ TaskbarCall Received(const char* operation, HWND window, const std::vector<THUMB
 
 } // namespace
 
-// What the shell made of the call is the answer, unless the test scripted another. Always inlined
-// into the operation, so that the return address it reads is the operation's: the caller's place
-// right after its call.
+// What the shell made of the call is the answer, unless the test scripted another; the shell is
+// asked after the call is recorded, as its answer may run the message loop and with it calls of
+// its own. Always inlined into the operation, so that the return address it reads is the
+// operation's: the caller's place right after its call.
+template <typename Shown>
 inline __attribute__((always_inline)) HRESULT
-TaskbarListFake::Received(TaskbarCall call, std::string logged, HRESULT shown) {
+TaskbarListFake::Received(TaskbarCall call, std::string logged, Shown shown) {
     call.returnsTo = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
     const std::string operation = call.operation;
     received.push_back(std::move(call));
@@ -151,7 +153,7 @@ TaskbarListFake::Received(TaskbarCall call, std::string logged, HRESULT shown) {
     if (operation == failing_ && failIn_ > 0 && --failIn_ == 0) {
         return E_FAIL;
     }
-    return scripted ? result : shown;
+    return scripted ? result : shown();
 }
 
 HRESULT TaskbarListFake::QueryInterface(REFIID, void** object) {
@@ -173,7 +175,7 @@ ULONG TaskbarListFake::Release() {
 }
 
 HRESULT TaskbarListFake::HrInit() {
-    return Received(winsim::Received("HrInit", nullptr, 0), Call("HrInit"), S_OK);
+    return Received(winsim::Received("HrInit", nullptr, 0), Call("HrInit"), [] { return S_OK; });
 }
 HRESULT TaskbarListFake::AddTab(HWND window) {
     return Answer("AddTab", window);
@@ -193,13 +195,13 @@ HRESULT TaskbarListFake::MarkFullscreenWindow(HWND window, BOOL fullscreen) {
 HRESULT TaskbarListFake::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
     return Received(winsim::Received("SetProgressValue", window, completed, total),
                     Call("SetProgressValue", window, completed, total),
-                    Shell().SetProgressValue(window, completed, total));
+                    [&] { return Shell().SetProgressValue(window, completed, total); });
 }
 HRESULT TaskbarListFake::SetProgressState(HWND window, TBPFLAG state) {
     const auto number = static_cast<uint64_t>(static_cast<uint32_t>(state));
     return Received(winsim::Received("SetProgressState", window, number),
                     Call("SetProgressState", window, state),
-                    Shell().SetProgressState(window, static_cast<DWORD>(number)));
+                    [&] { return Shell().SetProgressState(window, static_cast<DWORD>(number)); });
 }
 HRESULT TaskbarListFake::RegisterTab(HWND tab, HWND mdi) {
     return Answer("RegisterTab", tab, mdi);
@@ -217,13 +219,13 @@ HRESULT TaskbarListFake::ThumbBarAddButtons(HWND window, UINT count, LPTHUMBBUTT
     buttons.assign(records, records + count);
     return Received(winsim::Received("ThumbBarAddButtons", window, buttons),
                     Call("ThumbBarAddButtons", window, count),
-                    Shell().ThumbBarAddButtons(window, count, records));
+                    [&] { return Shell().ThumbBarAddButtons(window, count, records); });
 }
 HRESULT TaskbarListFake::ThumbBarUpdateButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
     return Received(winsim::Received("ThumbBarUpdateButtons", window, buttons),
                     Call("ThumbBarUpdateButtons", window, count),
-                    Shell().ThumbBarUpdateButtons(window, count, records));
+                    [&] { return Shell().ThumbBarUpdateButtons(window, count, records); });
 }
 HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST images) {
     return Answer("ThumbBarSetImageList", window, images);
@@ -232,12 +234,12 @@ HRESULT TaskbarListFake::SetOverlayIcon(HWND window, HICON icon, LPCWSTR descrip
     return Received(
         winsim::Received("SetOverlayIcon", window, reinterpret_cast<uintptr_t>(icon), description),
         Call("SetOverlayIcon", window, icon, description),
-        Shell().SetOverlayIcon(window, icon, description));
+        [&] { return Shell().SetOverlayIcon(window, icon, description); });
 }
 HRESULT TaskbarListFake::SetThumbnailTooltip(HWND window, LPCWSTR tip) {
     return Received(winsim::Received("SetThumbnailTooltip", window, 0, tip),
                     Call("SetThumbnailTooltip", window, tip),
-                    Shell().SetThumbnailTooltip(window, tip));
+                    [&] { return Shell().SetThumbnailTooltip(window, tip); });
 }
 HRESULT TaskbarListFake::SetThumbnailClip(HWND window, RECT* clip) {
     return Answer("SetThumbnailClip", window, clip);

@@ -17,6 +17,12 @@ void RegisterDwmapi();
 void ResetShell();
 void ResetSubclasses();
 void RegisterComctl32();
+void ResetHooks();
+// A posted message's delivery, as DispatchMessage makes it: to the window's procedure, past the
+// hooks of sent messages.
+LRESULT DeliverToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The thread's WH_CALLWNDPROCRET hooks, after a window procedure answered a sent message.
+void CallReturnHooks(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT result);
 // The window manager's notice of a window shown or hidden: to the window, then to the shell.
 void VisibilityChanged(HWND window, bool visible);
 // The windows of this process that are not children, as a broadcast reaches them.

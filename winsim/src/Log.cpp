@@ -25,6 +25,7 @@ void Reset() {
     ResetShell();
     ResetSubclasses();
     RegisterComctl32();
+    ResetHooks();
 }
 
 void Record(std::string call) {

@@ -89,7 +89,8 @@ void VisibilityChanged(HWND handle, bool visible) {
 }
 
 // The new taskbar tells every top-level window first, then makes the buttons: at once, or in
-// the slow shell once the message loop has run.
+// the slow shell once the message loop has run. After Explorer ended, the buttons are those of
+// the windows that had them then and of those shown since.
 void RestartShell() {
     const std::vector<HWND> remade = Buttons.Restart();
     for (const HWND window : TopLevelWindows()) {
@@ -100,6 +101,16 @@ void RestartShell() {
     }
 }
 
+void ChangeDisplay() {
+    for (const HWND window : TopLevelWindows()) {
+        PostFromShell(window, TaskbarCreated(), 0);
+    }
+}
+
+void EndExplorer() {
+    Buttons.ExplorerGone();
+}
+
 void ShellClick(HWND window, UINT id) {
     PostFromShell(window, WM_COMMAND, (THBN_CLICKED << 16) | id);
 }
@@ -107,15 +118,16 @@ void ShellClick(HWND window, UINT id) {
 // The slow shell makes what it promised once the queue is empty, one button at a time, each
 // announced before the next is made.
 void DispatchPosted() {
-    for (;;) {
-        while (!Queue.empty()) {
-            const Posted posted = Queue.front();
-            Queue.pop_front();
-            SendMessageW(posted.window, posted.message, posted.wParam, posted.lParam);
-        }
-        if (!MakePromisedButton()) {
-            return;
-        }
+    do {
+        DispatchQueue();
+    } while (MakePromisedButton());
+}
+
+void DispatchQueue() {
+    while (!Queue.empty()) {
+        const Posted posted = Queue.front();
+        Queue.pop_front();
+        DeliverToWindow(posted.window, posted.message, posted.wParam, posted.lParam);
     }
 }
 

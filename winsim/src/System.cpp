@@ -100,6 +100,11 @@ DWORD WINAPI GetCurrentProcessId() {
     return CurrentProcessId;
 }
 
+DWORD WINAPI GetCurrentThreadId() {
+    Record(Call("GetCurrentThreadId"));
+    return MainThreadId;
+}
+
 namespace winsim {
 void FailWith(DWORD error) {
     LastError = error;
@@ -189,15 +194,23 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int byte
     if (units == 0) {
         return static_cast<int>(converted.size());
     }
-    // As the system does, a buffer too short is filled as far as it goes, without a terminator,
-    // and then the call fails.
-    const size_t written = std::min(converted.size(), static_cast<size_t>(units));
-    converted.copy(out, written);
-    if (written < converted.size()) {
+    // What a buffer too short holds after the failure is not documented (Wine fills it as far
+    // as it goes; nothing says Windows does, for UTF-8 and double-byte code pages least of all):
+    // here it holds nothing of the text.
+    if (converted.size() > static_cast<size_t>(units)) {
+        std::fill(out, out + units, u'\xFFFF');
         FailWith(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
+    converted.copy(out, converted.size());
     return static_cast<int>(converted.size());
+}
+
+// Code pages 1252 and 65001 have no lead bytes; IsDBCSLeadByteEx answers FALSE for them, as for a
+// byte that is none.
+BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE byte) {
+    Record(Call("IsDBCSLeadByteEx", codePage, static_cast<unsigned>(byte)));
+    return FALSE;
 }
 
 HANDLE WINAPI GetProcessHeap() {

@@ -6,7 +6,7 @@ using namespace winsim;
 namespace {
 
 std::vector<Window> WindowList;
-// Handles are never given twice, also after a window is destroyed.
+// Handles are given once each, unless a test asks for a destroyed window's (NewWindow::reuse).
 int WindowsMade = 0;
 
 } // namespace
@@ -19,7 +19,9 @@ void ResetWindows() {
 }
 
 HWND AddWindow(const NewWindow& window) {
-    const auto handle = reinterpret_cast<HWND>(0x10000 + 0x10 * ++WindowsMade);
+    const auto handle = window.reuse != nullptr && FindWindow(window.reuse) == nullptr
+                            ? window.reuse
+                            : reinterpret_cast<HWND>(0x10000 + 0x10 * ++WindowsMade);
     WindowList.push_back({handle, window.className, window.processId, window.style, window.exStyle,
                           window.proc, window.owner});
     return handle;
@@ -179,11 +181,24 @@ LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND handle, UINT message, WPARAM w
     return proc == nullptr ? 0 : proc(handle, message, wParam, lParam);
 }
 
-// Called by tests, as the shell or another window would send; not recorded.
-LRESULT WINAPI SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace winsim {
+
+LRESULT DeliverToWindow(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     const Window* window = FindWindow(handle);
-    if (window == nullptr || window->proc == nullptr) {
+    return window == nullptr || window->proc == nullptr
+               ? 0
+               : window->proc(handle, message, wParam, lParam);
+}
+
+} // namespace winsim
+
+// Called by tests, as the shell or another window would send; not recorded. The thread's return
+// hooks see what the window's procedure answered, as they see every sent message.
+LRESULT WINAPI SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (FindWindow(handle) == nullptr) {
         return 0;
     }
-    return window->proc(handle, message, wParam, lParam);
+    const LRESULT result = DeliverToWindow(handle, message, wParam, lParam);
+    CallReturnHooks(handle, message, wParam, lParam, result);
+    return result;
 }

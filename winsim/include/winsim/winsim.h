@@ -102,6 +102,9 @@ struct NewWindow {
     LONG exStyle = 0;
     WNDPROC proc = nullptr;
     HWND owner = nullptr;
+    // The handle of a window destroyed before, which the system may give a new window, as
+    // Windows reuses handles; otherwise a handle never given before.
+    HWND reuse = nullptr;
 };
 
 struct Window {
@@ -132,13 +135,22 @@ std::vector<void*> ProceduresFrom(HWND window, void* procedure);
 shell::Model& Shell();
 // An Explorer restart: "TaskbarCreated" posted to every top-level window, every button made
 // anew, and "TaskbarButtonCreated" posted to each window that its filter lets it reach: at once,
-// or in the slow shell (Shell().slow) once the message loop has run.
+// or in the slow shell (Shell().slow) once the message loop has run. After EndExplorer, every
+// window that had its button then or was shown since gets one.
 void RestartShell();
+// The display's scale or resolution changed: "TaskbarCreated" posted to every top-level window,
+// and every button stays as it was.
+void ChangeDisplay();
+// Explorer ends: no buttons, and every taskbar call fails with ERROR_INVALID_WINDOW_HANDLE until
+// RestartShell.
+void EndExplorer();
 // The shell's click on toolbar button `id` of the window, posted if the window's filter lets it in.
 void ShellClick(HWND window, UINT id);
 // Delivers every posted message to its window's procedure in the order posted, as a message loop
-// would, also those posted meanwhile.
+// would, also those posted meanwhile; then, in the slow shell, each promised button.
 void DispatchPosted();
+// The posted messages alone, as a taskbar call's modal loop delivers them (Shell().pump).
+void DispatchQueue();
 int PostedMessages();
 // The first posted message, taken off the queue, for a caller that delivers it itself; false
 // when none is left.
@@ -153,6 +165,9 @@ bool TakePosted(PostedMessage& taken);
 // promised. DispatchPosted calls it once the queue is empty; a caller that delivers the queue
 // itself does the same.
 bool MakePromisedButton();
+
+// The thread's WH_CALLWNDPROCRET hooks in place.
+int ReturnHooks();
 
 // ---- Window placement and pixels
 
@@ -268,7 +283,7 @@ class TaskbarListFake : public ITaskbarList3 {
         return Recorded(operation, Call(operation, args...));
     }
     HRESULT Recorded(const char* operation, std::string call);
-    HRESULT Received(TaskbarCall call, std::string logged, HRESULT shown);
+    template <typename Shown> HRESULT Received(TaskbarCall call, std::string logged, Shown shown);
 
     std::string failing_;
     int failIn_ = 0;
