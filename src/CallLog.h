@@ -20,11 +20,17 @@ enum class Outcome : LONG {
     NotAdded = 8,     // kept in the table for a button not added yet
     NoToolbar = 9,    // kept in the table: no toolbar installed yet
     Added = 10,       // a button added to the table; value: its index
+    Busy = 11,        // kept: Explorer is busy, and it goes again shortly
+    NoShell = 12,     // kept until Explorer runs again
     // Outside the script's calls:
     ShownAgain = 20,     // the shell made the window's button, and what was kept went on it
     NeverShown = 21,     // at the teardown: kept for a window that never had its button
     ClickSignature = 22, // a click procedure took other than one argument; value: the button's
                          // index; extra: the bytes it took off the stack
+    IconShown = 23,      // an icon forgotten while a button shows it; value: 0 for the overlay,
+                         // or the toolbar button's index
+    RoutesNoClick = 24,  // the toolbar installed after TaskBarDestroy: its clicks reach no
+                         // procedure of the script's
 };
 
 using LogProcedure = void(WINAPI*)(LONG outcome, HWND window, LONG value, LONG extra);

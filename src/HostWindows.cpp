@@ -8,6 +8,8 @@ HWND HiddenAppWnd = nullptr;
 static HWND OwnerFormWnd = nullptr;
 // The window that TaskBarV11 gave a taskbar button of its own; 0 until then.
 static HWND OwnButtonWnd = nullptr;
+// The last lookup of the button's owner found it for good: only TaskBarV11 changes it now.
+static bool OwnerSettled = false;
 
 namespace {
 
@@ -64,6 +66,7 @@ BOOL CALLBACK FindOwnerForm(HWND window, LPARAM) {
 // owns it, or in the uninstaller its progress form. TaskBarV11 gives the button to a window of
 // the script's choice on any host.
 HWND ButtonOwner() {
+    OwnerSettled = true;
     if (OwnButtonWnd != nullptr) {
         return OwnButtonWnd;
     }
@@ -73,7 +76,8 @@ HWND ButtonOwner() {
     if (OwnerFormWnd == nullptr) {
         EnumWindows(FindOwnerForm, 0);
     }
-    return OwnerFormWnd != nullptr ? OwnerFormWnd : HostAppWnd;
+    OwnerSettled = OwnerFormWnd != nullptr;
+    return OwnerSettled ? OwnerFormWnd : HostAppWnd;
 }
 
 } // namespace
@@ -95,4 +99,16 @@ HWND TargetWindow(HWND wnd) {
 
 void GiveButtonTo(HWND window) {
     OwnButtonWnd = window;
+}
+
+bool ButtonOwnerSettled() {
+    return OwnerSettled;
+}
+
+void ForgetHostWindow(HWND window) {
+    for (HWND* known : {&HostAppWnd, &HiddenAppWnd, &OwnerFormWnd, &OwnButtonWnd}) {
+        if (*known == window) {
+            *known = nullptr;
+        }
+    }
 }

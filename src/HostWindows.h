@@ -18,3 +18,9 @@ void LookupHiddenAppWnd();
 HWND TargetWindow(HWND wnd);
 // TaskBarV11 gave `window` a taskbar button of its own: window 0 names it from now on.
 void GiveButtonTo(HWND window);
+// The last lookup of window 0 found the window that owns the button for good: the application
+// window, or where that cannot own it the form that does, or the window TaskBarV11 named. Only
+// TaskBarV11 changes it then.
+bool ButtonOwnerSettled();
+// A window of the host's is destroyed: its handle names none of them any more.
+void ForgetHostWindow(HWND window);

@@ -8,16 +8,17 @@
 #include "TaskbarButton.h"
 #include "ThumbPreview.h"
 #include "Toolbar.h"
+#include "WindowSubclass.h"
 
-// Undoes, in this order, everything of the library that a window or timer of the host could
-// still call into. The button watchers go last: a toolbar's window procedure was put in place
-// over its watcher, and must be taken out first.
+// Undoes everything of the library that a window, timer or hook of the host could still call
+// into; comctl32, which the toolbar's routing and the button watchers are put in with, goes last.
 static void TakeOutOfTheHost(Teardown teardown) {
     ReleaseToolbar();
     StopCopyPreview(teardown);
     StopThumbPreview(teardown);
     StopHideTimer(teardown);
     StopWatching(teardown);
+    ReleaseSubclassing(teardown);
 }
 
 // The host unloads the library next.

@@ -6,6 +6,8 @@
 static IUnknown* TaskbarUnknown = nullptr;
 static ITaskbarList3* TaskbarList = nullptr;
 static bool TaskbarReady = false;
+int TaskbarCallUnderWay::CallsUnderWay = 0;
+bool TaskbarCallUnderWay::RenewalPending = false;
 
 namespace {
 
@@ -72,6 +74,14 @@ bool TaskbarFailed(HRESULT result) {
     return true;
 }
 
+bool ButtonCallFailed(HRESULT result) {
+    if (SUCCEEDED(result) || ButtonCallNotTaken(result)) {
+        return false;
+    }
+    ShowTaskbarFailure(__builtin_return_address(0));
+    return true;
+}
+
 bool InitTaskbar() {
     if (!IsWin7OrLater()) {
         return true;
@@ -99,6 +109,10 @@ void ReleaseTaskbar() {
 // do, held, and only then is the old one given back. Should either step fail, the object held
 // stays.
 void RenewTaskbarList() {
+    TaskbarCallUnderWay::RenewalPending = TaskbarCallUnderWay::CallsUnderWay > 0;
+    if (TaskbarCallUnderWay::RenewalPending) {
+        return;
+    }
     CreatedReference created;
     CreateByClassId(ClassIdFromText(TaskbarListClassId), created.Receive());
     if (created.Get() == nullptr ||

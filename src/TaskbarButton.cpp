@@ -4,14 +4,13 @@
 #include "ButtonWatch.h"
 #include "CallLog.h"
 #include "HostWindows.h"
-#include "Taskbar.h"
+#include "Retry.h"
+#include "ShowWatch.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
-
-constexpr size_t KeptTipUnits = 260;
 
 // What one window's button shows, or would show once the shell has made it: what the shell
 // would show had every call reached the button when it was made.
@@ -19,23 +18,29 @@ struct DrivenWindow {
     HWND window;
     bool watched;   // the watcher is in the window
     bool hasButton; // the shell has made the window's button, as far as Kelvira knows
+    // ... presumed only, from what the window looked like when Kelvira began to watch it, or
+    // after a "TaskbarCreated": no "TaskbarButtonCreated" has said so since
+    bool presumed;
     bool hadButton; // ... at any time since Kelvira first drove the window
-    // The toolbar was installed on the window, with toolbarCount buttons: those there were at
-    // its first installation, as the shell takes a toolbar once with its buttons. Every button
-    // the window gets takes it, hidden once the toolbar has moved to another window.
+    bool handedOn;  // what window 0 asked of it went on to a new owner of the button
+    bool resend;    // the shell was busy: the whole record goes to the button again
+    // The toolbar was installed on the window. Every button the window gets takes it, hidden
+    // once the toolbar has moved to another window.
     bool toolbarGiven;
-    UINT toolbarCount;
     bool toolbarShown; // the toolbar was added to the button the window has now
+    // Counts what was asked of the window: a call sent while a later one was asked meanwhile
+    // (from a procedure that the call's message loop ran) may have taken effect after it.
+    unsigned changes;
     bool valueSet;
     ULONGLONG completed;
     bool stateSet;
     TBPFLAG state;
     bool tipSet;
-    WCHAR tip[KeptTipUnits]; // cut after 259 units, as button tips are, and sent so
+    WCHAR tip[TipUnits]; // cut after 259 units, as button tips are, and sent so
     bool overlaySet;
     HICON overlay;
-    bool described;                  // the overlay has a description for screen readers
-    WCHAR description[KeptTipUnits]; // cut and sent as the tip is
+    bool described;              // the overlay has a description for screen readers
+    WCHAR description[TipUnits]; // cut and sent as the tip is
 };
 
 // Records go back when their window is destroyed; beyond this many windows at once, calls go
@@ -47,22 +52,33 @@ DrivenWindow NowhereRecord = {};
 // The window that window 0 named at its last call: a new owner gets what that one's record keeps.
 HWND WindowZeroOwner = nullptr;
 // The toolbar's window, and the toolbar's table as the toolbar keeps it, read whenever it is
-// sent; no records before the first installation.
+// sent; no window before the first installation and after its window went.
 HWND ToolbarOwner = nullptr;
 THUMBBUTTON* ToolbarRecords = nullptr;
-// The shell takes a button's toolbar once. Kept per window for the windows Kelvira follows; this
-// is for a toolbar window beyond them.
-bool UntrackedToolbarAdded = false;
-UINT UntrackedToolbarCount = 0;
-// The object was made anew for an Explorer restart, and no button was made since.
-bool RenewedForRestart = false;
-// The shell refused a call since the last report: the window has no button. Written on the
-// refusal's path only, and read and reset only while a log procedure listens.
-bool LastRefused = false;
+// The object was made anew for a "TaskbarCreated", and nothing else happened since: the same
+// broadcast reaching the next window.
+bool RenewedForBroadcast = false;
+// A call said Explorer is not running, and no new taskbar has told so far that it runs again.
+bool ExplorerMissing = false;
+
+// How the shell answered a call that did not reach the button.
+enum class Answer { Taken, NoButton, Busy, NoShell };
+// Written on the paths of calls not taken only, and read and reset only while a log procedure
+// listens.
+Answer LastAnswer = Answer::Taken;
 
 void LoseButton(DrivenWindow& driven) {
     driven.hasButton = false;
+    driven.presumed = false;
     driven.toolbarShown = false;
+    // The new button takes all there is anyway.
+    driven.resend = false;
+}
+
+// The record of `window` still, after a call that may have run the message loop: null when the
+// window went meanwhile and its record with it.
+DrivenWindow* Still(DrivenWindow* driven, HWND window) {
+    return driven != nullptr && driven->window == window ? driven : nullptr;
 }
 
 // ---- What a record keeps of each call
@@ -84,14 +100,14 @@ void KeepState(DrivenWindow& driven, TBPFLAG state) {
 
 void KeepTooltip(DrivenWindow& driven, const WCHAR* tip) {
     driven.tipSet = true;
-    CopyWideText(driven.tip, KeptTipUnits, tip);
+    CopyWideText(driven.tip, TipUnits, tip);
 }
 
 void KeepOverlay(DrivenWindow& driven, HICON icon, const WCHAR* description) {
     driven.overlaySet = true;
     driven.overlay = icon;
     driven.described = description != nullptr;
-    CopyWideText(driven.description, KeptTipUnits, description != nullptr ? description : WIDE(""));
+    CopyWideText(driven.description, TipUnits, description != nullptr ? description : WIDE(""));
 }
 
 // What an earlier owner of window 0 was to show goes to the new owner.
@@ -108,21 +124,217 @@ void CarryOver(const DrivenWindow& from, DrivenWindow& to) {
     if (from.overlaySet) {
         KeepOverlay(to, from.overlay, from.described ? from.description : nullptr);
     }
+    ++to.changes;
 }
+
+// Whatever a record keeps that its button is to show.
+bool KeepsAnything(const DrivenWindow& driven) {
+    return driven.valueSet || driven.stateSet || driven.tipSet || driven.overlaySet ||
+           driven.toolbarGiven;
+}
+
+void SendKeptAgain();
 
 // ---- Each taskbar-list operation of a button, made here only
 
-// The shell answers E_NOTIMPL for a window that has no button: not yet (Explorer makes buttons
-// on its own thread, some time after the window shows), or not in the gap of an Explorer
-// restart. The call is kept with the window, which is taken to be without its button until the
-// shell's message says it is there; for a window Kelvira does not follow it is lost. Any other
-// failure is fatal, and is checked right after the call, whose place the report names.
-constexpr HRESULT NoButtonResult = E_NOTIMPL;
-
-void ButtonMissing(DrivenWindow* driven) {
-    LastRefused = true;
+// A call the shell did not take. A window without a button (E_NOTIMPL: not yet, as Explorer
+// makes buttons on its own thread some time after the window shows, or not in the gap of an
+// Explorer restart) is taken to be without it until the shell's message says it is there. A busy
+// shell gets the whole record again at the window's next call or from the retry. Without
+// Explorer no window has its button, until the new taskbar's messages (for a handle that names
+// no window the shell answers the same, which says nothing of Explorer). What a window Kelvira
+// does not follow was asked is lost.
+__attribute__((noinline, cold)) void NotTaken(DrivenWindow* driven, HWND window, HRESULT result) {
+    driven = Still(driven, window);
+    if (result == ShellBusyResult) {
+        LastAnswer = Answer::Busy;
+        if (driven != nullptr) {
+            driven->resend = true;
+            if (!TornDown) {
+                RetrySoon(SendKeptAgain);
+            }
+        }
+        return;
+    }
+    if (result == NoShellResult && IsWindow(window) != FALSE) {
+        LastAnswer = Answer::NoShell;
+        ExplorerMissing = true;
+        for (DrivenWindow& each : Driven) {
+            LoseButton(each);
+        }
+        return;
+    }
+    LastAnswer = Answer::NoButton;
     if (driven != nullptr) {
         LoseButton(*driven);
+    }
+}
+
+// True when the button took the call, once CheckButtonCallResult let its answer through: any
+// failure but those of NotTaken is fatal, checked right after the call in each operation below, so
+// that the fatal report names the place of the call itself.
+__attribute__((always_inline)) inline bool Taken(DrivenWindow* driven, HWND window,
+                                                 HRESULT result) {
+    if (SUCCEEDED(result)) {
+        return true;
+    }
+    NotTaken(driven, window, result);
+    return false;
+}
+
+bool SendProgressValue(DrivenWindow* driven, HWND window, ULONGLONG completed) {
+    const TaskbarCallUnderWay call;
+    const HRESULT result = Taskbar().SetProgressValue(window, completed, 100);
+    CheckButtonCallResult(result);
+    return Taken(driven, window, result);
+}
+
+bool SendProgressState(DrivenWindow* driven, HWND window, TBPFLAG state) {
+    const TaskbarCallUnderWay call;
+    const HRESULT result = Taskbar().SetProgressState(window, state);
+    CheckButtonCallResult(result);
+    return Taken(driven, window, result);
+}
+
+bool SendTooltip(DrivenWindow* driven, HWND window, const WCHAR* tip) {
+    const TaskbarCallUnderWay call;
+    const HRESULT result = Taskbar().SetThumbnailTooltip(window, tip);
+    CheckButtonCallResult(result);
+    return Taken(driven, window, result);
+}
+
+bool SendOverlay(DrivenWindow* driven, HWND window, HICON icon, const WCHAR* description) {
+    const TaskbarCallUnderWay call;
+    const HRESULT result = Taskbar().SetOverlayIcon(window, icon, description);
+    CheckButtonCallResult(result);
+    return Taken(driven, window, result);
+}
+
+// True when the toolbar is on the button.
+bool UpdateButtons(DrivenWindow* driven, HWND window, THUMBBUTTON* records) {
+    const TaskbarCallUnderWay call;
+    const HRESULT result = Taskbar().ThumbBarUpdateButtons(window, ToolbarButtons, records);
+    CheckButtonCallResult(result);
+    return Taken(driven, window, result);
+}
+
+// The shell takes a button's toolbar once and refuses another with E_INVALIDARG, which it also
+// answers for a window without a button. A button may have a toolbar already where the library
+// cannot know it: a "TaskbarButtonCreated" still waiting when the library first drove a visible
+// window (as the application window's of hosts up to 6.3), a second one for one button (shown,
+// then Explorer restarted, before the message loop ran), a "TaskbarCreated" that left the buttons
+// as they were, or the library loaded again for a window whose button kept the toolbar. The
+// records go as an update then, which a window without a button refuses as such. True when the
+// toolbar is on the button.
+bool AddButtons(DrivenWindow* driven, HWND window, THUMBBUTTON* records) {
+    const TaskbarCallUnderWay call;
+    const HRESULT added = Taskbar().ThumbBarAddButtons(window, ToolbarButtons, records);
+    CheckButtonCallResult(added == E_INVALIDARG ? S_OK : added);
+    if (added == E_INVALIDARG) {
+        return UpdateButtons(driven, window, records);
+    }
+    return Taken(driven, window, added);
+}
+
+bool SendToolbar(DrivenWindow& driven, HWND window, THUMBBUTTON* records) {
+    return driven.toolbarShown ? UpdateButtons(&driven, window, records)
+                               : AddButtons(&driven, window, records);
+}
+
+// The shell keeps the toolbar it took on a window the toolbar has moved from, and its buttons
+// would route no click: a copy of the table goes there, every button hidden. A window without a
+// record gets it as an update.
+__attribute__((noinline)) bool SendHiddenToolbar(DrivenWindow* driven, HWND window) {
+    THUMBBUTTON hidden[ToolbarButtons];
+    std::copy(ToolbarRecords, ToolbarRecords + ToolbarButtons, hidden);
+    for (THUMBBUTTON& record : hidden) {
+        record.dwFlags = static_cast<THUMBBUTTONFLAGS>(record.dwFlags | THBF_HIDDEN);
+    }
+    return driven != nullptr ? SendToolbar(*driven, window, hidden)
+                             : UpdateButtons(nullptr, window, hidden);
+}
+
+// The toolbar as the window's button is to show it; noted as shown when the shell took it.
+void SendToolbarOf(DrivenWindow& driven) {
+    const HWND window = driven.window;
+    const bool shown = window == ToolbarOwner ? SendToolbar(driven, window, ToolbarRecords)
+                                              : SendHiddenToolbar(&driven, window);
+    if (DrivenWindow* still = Still(&driven, window)) {
+        still->toolbarShown = shown;
+    }
+}
+
+// What the record keeps goes on the window's button, the toolbar first. It stops when the shell
+// does not take a call, and when the record goes meanwhile.
+void SendRecord(DrivenWindow& driven) {
+    const HWND window = driven.window;
+    const auto goesOn = [&driven, window] {
+        return driven.window == window && driven.hasButton && !driven.resend;
+    };
+    if (driven.toolbarGiven && goesOn()) {
+        SendToolbarOf(driven);
+    }
+    if (driven.valueSet && goesOn()) {
+        SendProgressValue(&driven, window, driven.completed);
+    }
+    if (driven.stateSet && goesOn()) {
+        SendProgressState(&driven, window, driven.state);
+    }
+    if (driven.tipSet && goesOn()) {
+        SendTooltip(&driven, window, driven.tip);
+    }
+    if (driven.overlaySet && goesOn()) {
+        SendOverlay(&driven, window, driven.overlay,
+                    driven.described ? driven.description : nullptr);
+    }
+}
+
+// The record is still the window's, its button showing what the shell took, and a call made
+// meanwhile changed it.
+bool ChangedMeanwhile(const DrivenWindow& driven, HWND window, unsigned changes) {
+    return driven.window == window && driven.hasButton && !driven.resend &&
+           driven.changes != changes;
+}
+
+// The whole record, and again for as long as calls made meanwhile changed it.
+void ShowRecord(DrivenWindow& driven) {
+    const HWND window = driven.window;
+    unsigned changes = 0;
+    do {
+        changes = driven.changes;
+        driven.resend = false;
+        SendRecord(driven);
+    } while (ChangedMeanwhile(driven, window, changes));
+}
+
+// What `send` sends goes to the window's button, if it has one; should a call made meanwhile
+// have changed the record, the shell took that one first and this one after, and the whole
+// record goes again. After a busy shell, the whole record goes.
+template <typename Send> void SendLatest(DrivenWindow& driven, Send send) {
+    if (driven.resend) {
+        ShowRecord(driven);
+        return;
+    }
+    if (!driven.hasButton) {
+        return;
+    }
+    const HWND window = driven.window;
+    const unsigned changes = driven.changes;
+    send();
+    if (ChangedMeanwhile(driven, window, changes)) {
+        ShowRecord(driven);
+    }
+}
+
+// The retry's call: what a busy shell did not take goes again.
+void SendKeptAgain() {
+    if (!TaskbarUsable()) {
+        return;
+    }
+    for (DrivenWindow& driven : Driven) {
+        if (driven.resend && driven.hasButton) {
+            ShowRecord(driven);
+        }
     }
 }
 
@@ -132,117 +344,33 @@ void ReportCall(DrivenWindow* driven, HWND window) {
     if (!Listening()) {
         return;
     }
-    if (driven != nullptr && driven->hasButton) {
+    const Answer answer = LastAnswer;
+    LastAnswer = Answer::Taken;
+    Outcome outcome = Outcome::Lost;
+    if (driven == nullptr) {
+        outcome = answer == Answer::Taken ? Outcome::Sent : Outcome::Lost;
+    } else if (driven->resend) {
+        outcome = Outcome::Busy;
+    } else if (driven->hasButton) {
         driven->hadButton = true;
+        outcome = Outcome::Sent;
+    } else if (driven->watched) {
+        outcome = ExplorerMissing ? Outcome::NoShell : Outcome::Kept;
     }
-    const bool sent = driven != nullptr ? driven->hasButton : !LastRefused;
-    const bool kept = driven != nullptr && driven->watched;
-    LastRefused = false;
-    Report(sent ? Outcome::Sent : kept ? Outcome::Kept : Outcome::Lost, window);
+    Report(outcome, window);
 }
 
-// Whatever a record keeps that its button is to show.
-bool KeepsAnything(const DrivenWindow& driven) {
-    return driven.valueSet || driven.stateSet || driven.tipSet || driven.overlaySet ||
-           driven.toolbarGiven;
-}
-
-// True when the button took the call. Inline in each operation below, so that the fatal report
-// names the place of the call itself.
-__attribute__((always_inline)) inline bool Answered(DrivenWindow* driven, HRESULT result) {
-    if (result != NoButtonResult) {
-        CheckTaskbarResult(result);
-        return true;
-    }
-    ButtonMissing(driven);
-    return false;
-}
-
-void SendProgressValue(DrivenWindow* driven, HWND window, ULONGLONG completed) {
-    Answered(driven, Taskbar().SetProgressValue(window, completed, 100));
-}
-
-void SendProgressState(DrivenWindow* driven, HWND window, TBPFLAG state) {
-    Answered(driven, Taskbar().SetProgressState(window, state));
-}
-
-void SendTooltip(DrivenWindow* driven, HWND window, const WCHAR* tip) {
-    Answered(driven, Taskbar().SetThumbnailTooltip(window, tip));
-}
-
-void SendOverlay(DrivenWindow* driven, HWND window, HICON icon, const WCHAR* description) {
-    Answered(driven, Taskbar().SetOverlayIcon(window, icon, description));
-}
-
-// The toolbar's buttons go hidden to a window the toolbar has moved from: the shell keeps the
-// toolbar it took there, and its buttons would route no click. The library's own flags never
-// hide a button, so clearing the flag again gives the records back as they were.
-class HiddenWhileSent {
-  public:
-    HiddenWhileSent(UINT count, bool hidden) : count_(hidden ? count : 0) {
-        for (UINT i = 0; i < count_; ++i) {
-            ToolbarRecords[i].dwFlags =
-                static_cast<THUMBBUTTONFLAGS>(ToolbarRecords[i].dwFlags | THBF_HIDDEN);
-        }
-    }
-    ~HiddenWhileSent() {
-        for (UINT i = 0; i < count_; ++i) {
-            ToolbarRecords[i].dwFlags =
-                static_cast<THUMBBUTTONFLAGS>(ToolbarRecords[i].dwFlags & ~THBF_HIDDEN);
-        }
-    }
-    HiddenWhileSent(const HiddenWhileSent&) = delete;
-    HiddenWhileSent& operator=(const HiddenWhileSent&) = delete;
-
-  private:
-    UINT count_;
-};
-
-// True when the toolbar is on the button.
-bool UpdateButtons(DrivenWindow* driven, HWND window, UINT count) {
-    return Answered(driven, Taskbar().ThumbBarUpdateButtons(window, count, ToolbarRecords));
-}
-
-// The shell takes a button's toolbar once and refuses another with E_INVALIDARG, which it also
-// answers for a window without a button. A button may have a toolbar already where the library
-// cannot know it: a "TaskbarButtonCreated" still waiting when the library first drove a visible
-// window (as the application window's of hosts up to 6.3), a second one for one button (shown,
-// then Explorer restarted, before the message loop ran), or the library loaded again for a
-// window whose button kept the toolbar. The records go as an update then, which a window without
-// a button refuses as such. True when the toolbar is on the button.
-bool AddButtons(DrivenWindow* driven, HWND window, UINT count) {
-    const HRESULT added = Taskbar().ThumbBarAddButtons(window, count, ToolbarRecords);
-    if (added != E_INVALIDARG) {
-        return Answered(driven, added);
-    }
-    return UpdateButtons(driven, window, count);
-}
-
-// What the record keeps goes on the window's button, and stops should the shell refuse a call
-// after all.
-void ShowStatus(DrivenWindow& driven) {
-    const HWND window = driven.window;
-    if (driven.valueSet && driven.hasButton) {
-        SendProgressValue(&driven, window, driven.completed);
-    }
-    if (driven.stateSet && driven.hasButton) {
-        SendProgressState(&driven, window, driven.state);
-    }
-    if (driven.tipSet && driven.hasButton) {
-        SendTooltip(&driven, window, driven.tip);
-    }
-    if (driven.overlaySet && driven.hasButton) {
-        SendOverlay(&driven, window, driven.overlay,
-                    driven.described ? driven.description : nullptr);
-    }
-}
+// ---- What the watcher hears
 
 // The shell made the window's button: after a show, after an Explorer restart, or late, some
-// time after the window showed. A button the window had already, as far as Kelvira knew, was
-// made anew by a restart that sent no "TaskbarCreated" first: a new object for the new taskbar.
-// A message that comes when the window no longer shows, or no longer qualifies, made no button.
+// time after the window showed. A message that comes when the window no longer shows, or no
+// longer qualifies, made no button.
 void ButtonCreated(DrivenWindow& driven) {
-    const bool remade = driven.hasButton;
+    RenewedForBroadcast = false;
+    // A button the window had for certain, as far as Kelvira knew, was made anew by a restart
+    // that sent no "TaskbarCreated" first; after Explorer was not running the object is the one
+    // of the taskbar that went. A new object for the new taskbar, either way.
+    const bool remade = driven.hasButton && !driven.presumed;
     LoseButton(driven);
     if (!QualifiesForButton(driven.window)) {
         return;
@@ -252,34 +380,46 @@ void ButtonCreated(DrivenWindow& driven) {
     if (!TaskbarUsable()) {
         return;
     }
-    if (remade && !RenewedForRestart) {
+    if (remade || ExplorerMissing) {
         RenewTaskbarList();
     }
-    RenewedForRestart = false;
+    ExplorerMissing = false;
     // Everything the script asked for goes on the new button, the toolbar first.
-    if (driven.toolbarGiven) {
-        const HiddenWhileSent hidden(driven.toolbarCount, driven.window != ToolbarOwner);
-        driven.toolbarShown = AddButtons(&driven, driven.window, driven.toolbarCount);
-    }
-    ShowStatus(driven);
-    LastRefused = false;
-    if (KeepsAnything(driven) && driven.hasButton) {
-        Report(Outcome::ShownAgain, driven.window);
+    const HWND window = driven.window;
+    ShowRecord(driven);
+    LastAnswer = Answer::Taken;
+    if (driven.window == window && driven.hasButton && KeepsAnything(driven)) {
+        Report(Outcome::ShownAgain, window);
     }
 }
 
-// An Explorer restart: no window has its button until its own "TaskbarButtonCreated" comes, and
-// calls in the gap are kept, not sent. One new object serves the new taskbar.
+// A new taskbar: an Explorer restart, Explorer back, or a change of the display's scale or
+// resolution, which leaves every button as it was, and after which no "TaskbarButtonCreated"
+// comes. One new object serves the new taskbar, and every window that qualifies is presumed to
+// have its button still: what its record keeps goes there again. After a restart the shell
+// refuses or drops that, and the window's own message brings it all back once more.
 void TaskbarCreated(DrivenWindow& driven) {
-    LoseButton(driven);
-    if (!RenewedForRestart && TaskbarUsable()) {
+    if (!RenewedForBroadcast && TaskbarUsable()) {
         RenewTaskbarList();
-        RenewedForRestart = true;
+        RenewedForBroadcast = true;
+    }
+    ExplorerMissing = false;
+    LoseButton(driven);
+    if (!QualifiesForButton(driven.window)) {
+        return;
+    }
+    driven.hasButton = true;
+    driven.presumed = true;
+    if (TaskbarUsable()) {
+        ShowRecord(driven);
     }
 }
 
-void OnButtonEvent(int slot, ButtonEvent event) {
+void OnButtonEvent(HWND window, int slot, ButtonEvent event) {
     DrivenWindow& driven = Driven[slot];
+    if (driven.window != window) {
+        return;
+    }
     switch (event) {
     case ButtonEvent::Created:
         ButtonCreated(driven);
@@ -292,10 +432,12 @@ void OnButtonEvent(int slot, ButtonEvent event) {
         LoseButton(driven);
         break;
     case ButtonEvent::Destroyed:
-        driven = {};
+        ForgetWindow(window);
         break;
     }
 }
+
+// ---- Which record a call is for
 
 bool Watch(DrivenWindow& driven, int slot) {
     if (!WatchButton(driven.window, slot, OnButtonEvent)) {
@@ -304,13 +446,14 @@ bool Watch(DrivenWindow& driven, int slot) {
     driven.watched = true;
     // Presumed only: a button that is there already got its message before Kelvira watched, but
     // the shell may not have made it yet; its first refusal says so.
-    driven.hasButton = QualifiesForButton(driven.window);
-    driven.toolbarShown = driven.toolbarShown && driven.hasButton;
+    driven.hasButton = !ExplorerMissing && QualifiesForButton(driven.window);
+    driven.presumed = driven.hasButton;
     return true;
 }
 
-DrivenWindow* Nowhere() {
+DrivenWindow* Nowhere(HWND window) {
     NowhereRecord = {};
+    NowhereRecord.window = window;
     return &NowhereRecord;
 }
 
@@ -322,35 +465,23 @@ DrivenWindow* KnownRecord(HWND window) {
     return window != nullptr && known != std::end(Driven) ? known : nullptr;
 }
 
-// After the teardown no watcher tells when the shell makes or takes a button, so whether the
-// window has one is asked on every call; a window without one keeps nothing: no watcher will
-// ever put it on the button.
-DrivenWindow* DriveUnwatched(HWND window) {
-    DrivenWindow* const known = KnownRecord(window);
-    DrivenWindow* const driven = known != nullptr ? known : Nowhere();
-    driven->hasButton = QualifiesForButton(window);
-    driven->toolbarShown = driven->toolbarShown && driven->hasButton;
-    return driven;
-}
-
 // The window's record, with its watcher in place. Window 0 and a handle that names no window get
 // a record without a button, since they can have none: what is asked of them reaches nobody.
 // Null for a window that cannot be watched (another thread's) and beyond MaxDrivenWindows
-// windows: calls for those go to the shell at once. After the teardown no watcher goes in, and
-// the record says whether the window has its button now.
+// windows, and for every window after the teardown, when no watcher would tell when the shell
+// makes or takes a button: calls for those go to the shell at once.
 DrivenWindow* Drive(HWND window) {
     if (window == nullptr) {
-        return Nowhere();
+        return Nowhere(window);
     }
     if (TornDown) {
-        return DriveUnwatched(window);
+        return IsWindow(window) != FALSE ? nullptr : Nowhere(window);
     }
     int free = -1;
     for (int slot = 0; slot < MaxDrivenWindows; ++slot) {
         if (Driven[slot].window == window) {
             // Watched already, as on every call after the first: nothing to call.
-            DrivenWindow& driven = Driven[slot];
-            return driven.watched || Watch(driven, slot) ? &driven : nullptr;
+            return &Driven[slot];
         }
         if (free < 0 && Driven[slot].window == nullptr) {
             free = slot;
@@ -359,7 +490,7 @@ DrivenWindow* Drive(HWND window) {
     // A handle that names no window (one destroyed already) gets no record: no message would
     // ever give it back.
     if (IsWindow(window) == FALSE) {
-        return Nowhere();
+        return Nowhere(window);
     }
     if (free < 0) {
         return nullptr;
@@ -374,6 +505,18 @@ DrivenWindow* Drive(HWND window) {
     return &driven;
 }
 
+void OnWindowShown(HWND shown);
+
+// From Inno Setup 6.4 on the window that owns the button, the wizard, is made and shown after
+// the script's first calls: until window 0 names it, each window shown may be it.
+void ListenForNewOwner() {
+    if (!TornDown && !ButtonOwnerSettled()) {
+        WatchWindowsShown(OnWindowShown);
+    } else {
+        StopWatchingWindowsShown();
+    }
+}
+
 // The record of the window a call is for: `wnd`, or for 0 the button's owner. An owner other than
 // the one of the last call for window 0 (the 6.4 wizard after InitializeSetup, the window
 // TaskBarV11 named) gets what the earlier one's button was to show.
@@ -383,33 +526,42 @@ DrivenWindow* DriveTarget(HWND wnd, HWND& window) {
     if (wnd != nullptr || window == WindowZeroOwner) {
         return driven;
     }
-    const DrivenWindow* earlier = KnownRecord(WindowZeroOwner);
+    DrivenWindow* earlier = KnownRecord(WindowZeroOwner);
     WindowZeroOwner = window;
+    ListenForNewOwner();
     if (earlier != nullptr && driven != nullptr && earlier != driven) {
         CarryOver(*earlier, *driven);
-        ShowStatus(*driven);
+        earlier->handedOn = true;
+        if (driven->hasButton) {
+            ShowRecord(*driven);
+        }
     }
-    return driven;
+    return Still(driven, window);
 }
 
-// Whether a call for the window goes to the shell now: at once for a window Kelvira does not
-// follow; for one it follows only while it has its button, and kept until then.
-bool ButtonShows(const DrivenWindow* driven) {
-    return driven == nullptr || driven->hasButton;
+// A window of the thread was shown: maybe the one that owns the button now.
+void OnWindowShown(HWND) {
+    HWND window = nullptr;
+    if (WindowZeroOwner != nullptr && TaskbarUsable()) {
+        DriveTarget(nullptr, window);
+    }
 }
 
 // A call for `wnd`: what it asks is kept for the window, and sent while the window has its
-// button.
+// button; for a window Kelvira does not follow, sent at once.
 template <typename Keep, typename Send> void Show(HWND wnd, Keep keep, Send send) {
+    RenewedForBroadcast = false;
     HWND window = nullptr;
     DrivenWindow* driven = DriveTarget(wnd, window);
-    if (driven != nullptr) {
-        keep(*driven);
+    if (driven == nullptr) {
+        send(nullptr, window);
+        ReportCall(nullptr, window);
+        return;
     }
-    if (ButtonShows(driven)) {
-        send(driven, window);
-    }
-    ReportCall(driven, window);
+    keep(*driven);
+    ++driven->changes;
+    SendLatest(*driven, [&] { send(driven, window); });
+    ReportCall(Still(driven, window), window);
 }
 
 } // namespace
@@ -434,9 +586,8 @@ void ShowProgressBar(HWND wnd, ULONGLONG completed, TBPFLAG state) {
             KeepState(record, state);
         },
         [=](DrivenWindow* driven, HWND window) {
-            SendProgressValue(driven, window, completed);
-            if (ButtonShows(driven)) {
-                SendProgressState(driven, window, state);
+            if (SendProgressValue(driven, window, completed) || driven == nullptr) {
+                SendProgressState(Still(driven, window), window, state);
             }
         });
 }
@@ -447,9 +598,9 @@ void ShowTooltip(HWND wnd, const WCHAR* tip) {
     Show(
         wnd, [=](DrivenWindow& record) { KeepTooltip(record, tip); },
         [=](DrivenWindow* driven, HWND window) {
-            WCHAR cut[KeptTipUnits];
+            WCHAR cut[TipUnits];
             SendTooltip(driven, window,
-                        driven != nullptr ? driven->tip : CopyWideText(cut, KeptTipUnits, tip));
+                        driven != nullptr ? driven->tip : CopyWideText(cut, TipUnits, tip));
         });
 }
 
@@ -459,12 +610,12 @@ void ShowTooltip(HWND wnd, const char* tip) {
         wnd,
         [=](DrivenWindow& record) {
             record.tipSet = true;
-            ConvertKept(tip, record.tip, static_cast<int>(KeptTipUnits));
+            ConvertKept(tip, record.tip, static_cast<int>(TipUnits));
         },
         [=](DrivenWindow* driven, HWND window) {
-            WCHAR cut[KeptTipUnits];
+            WCHAR cut[TipUnits];
             if (driven == nullptr) {
-                ConvertKept(tip, cut, static_cast<int>(KeptTipUnits));
+                ConvertKept(tip, cut, static_cast<int>(TipUnits));
             }
             SendTooltip(driven, window, driven != nullptr ? driven->tip : cut);
         });
@@ -475,98 +626,110 @@ void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description) {
     Show(
         wnd, [=](DrivenWindow& record) { KeepOverlay(record, icon, description); },
         [=](DrivenWindow* driven, HWND window) {
-            WCHAR cut[KeptTipUnits];
+            WCHAR cut[TipUnits];
             const WCHAR* const kept = description == nullptr ? nullptr
                                       : driven != nullptr
                                           ? driven->description
-                                          : CopyWideText(cut, KeptTipUnits, description);
+                                          : CopyWideText(cut, TipUnits, description);
             SendOverlay(driven, window, icon, kept);
         });
 }
 
 void FollowButtonOwner() {
-    HWND window = nullptr;
-    if (WindowZeroOwner != nullptr && TaskbarUsable()) {
-        DriveTarget(nullptr, window);
-    }
+    OnWindowShown(nullptr);
 }
 
-namespace {
-
-// The toolbar leaves the window it was on: the buttons there are hidden.
-void HideToolbarOf(HWND window) {
-    DrivenWindow* const earlier = KnownRecord(window);
-    if (earlier != nullptr && earlier->toolbarShown) {
-        const HiddenWhileSent hidden(earlier->toolbarCount, true);
-        earlier->toolbarShown = UpdateButtons(earlier, window, earlier->toolbarCount);
-    }
-}
-
-} // namespace
-
-void ShowToolbar(HWND window, THUMBBUTTON* records, LONG count) {
-    const bool moved = ToolbarRecords != nullptr && window != ToolbarOwner;
-    if (moved) {
-        HideToolbarOf(ToolbarOwner);
-    }
-    if (ToolbarRecords == nullptr || moved) {
-        UntrackedToolbarAdded = false;
-        UntrackedToolbarCount = static_cast<UINT>(count);
-    }
+void ShowToolbar(HWND window, THUMBBUTTON* records) {
+    RenewedForBroadcast = false;
+    const HWND earlier = ToolbarOwner;
     ToolbarOwner = window;
     ToolbarRecords = records;
+    // The toolbar leaves the window it was on: the buttons there are hidden, on a button that
+    // shows them (one Kelvira does not follow may).
+    if (earlier != nullptr && earlier != window) {
+        DrivenWindow* left = KnownRecord(earlier);
+        if (left == nullptr) {
+            SendHiddenToolbar(nullptr, earlier);
+        } else if (left->toolbarShown && left->hasButton) {
+            SendToolbarOf(*left);
+        }
+    }
     DrivenWindow* driven = Drive(window);
     if (driven == nullptr) {
-        if (UntrackedToolbarAdded) {
-            UpdateButtons(nullptr, window, UntrackedToolbarCount);
+        if (window == earlier) {
+            UpdateButtons(nullptr, window, records);
         } else {
-            UntrackedToolbarAdded = AddButtons(nullptr, window, UntrackedToolbarCount);
+            AddButtons(nullptr, window, records);
         }
         ReportCall(nullptr, window);
         return;
     }
-    if (!driven->toolbarGiven) {
-        driven->toolbarGiven = true;
-        driven->toolbarCount = static_cast<UINT>(count);
-    }
-    if (driven->toolbarShown) {
-        UpdateButtons(driven, window, driven->toolbarCount);
-    } else if (driven->hasButton) {
-        driven->toolbarShown = AddButtons(driven, window, driven->toolbarCount);
-    }
-    ReportCall(driven, window);
+    driven->toolbarGiven = true;
+    ++driven->changes;
+    SendLatest(*driven, [driven] { SendToolbarOf(*driven); });
+    ReportCall(Still(driven, window), window);
 }
 
 void ShowToolbarChange() {
-    if (ToolbarRecords == nullptr) {
+    if (ToolbarOwner == nullptr) {
         return;
     }
-    DrivenWindow* driven = Drive(ToolbarOwner);
+    RenewedForBroadcast = false;
+    const HWND window = ToolbarOwner;
+    DrivenWindow* driven = Drive(window);
     if (driven == nullptr) {
-        UpdateButtons(nullptr, ToolbarOwner, UntrackedToolbarCount);
-    } else if (driven->toolbarShown) {
-        UpdateButtons(driven, ToolbarOwner, driven->toolbarCount);
+        UpdateButtons(nullptr, window, ToolbarRecords);
+        return;
+    }
+    ++driven->changes;
+    if (driven->toolbarShown || driven->resend) {
+        SendLatest(*driven, [driven] { SendToolbarOf(*driven); });
     }
 }
 
 void ReportToolbarChange() {
-    if (ToolbarRecords == nullptr) {
+    if (ToolbarOwner == nullptr) {
         Report(Outcome::NoToolbar);
         return;
     }
     ReportCall(KnownRecord(ToolbarOwner), ToolbarOwner);
 }
 
+HWND ToolbarWindow() {
+    return ToolbarOwner;
+}
+
+void ForgetWindow(HWND window) {
+    if (window == nullptr) {
+        return;
+    }
+    if (window == ToolbarOwner) {
+        ToolbarOwner = nullptr;
+    }
+    if (window == WindowZeroOwner) {
+        WindowZeroOwner = nullptr;
+    }
+    ForgetHostWindow(window);
+    if (DrivenWindow* known = KnownRecord(window)) {
+        StopWatchingButton(window);
+        *known = {};
+    }
+}
+
 void StopWatching(Teardown teardown) {
+    StopWatchingWindowsShown();
+    StopRetrying();
     for (DrivenWindow& driven : Driven) {
         if (teardown == Teardown::ByScript && driven.watched && !driven.hadButton &&
-            KeepsAnything(driven)) {
+            !driven.handedOn && KeepsAnything(driven)) {
             Report(Outcome::NeverShown, driven.window);
         }
+    }
+    for (DrivenWindow& driven : Driven) {
         if (driven.watched) {
             StopWatchingButton(driven.window);
-            driven.watched = false;
         }
+        driven = {};
     }
-    ReleaseButtonWatch(teardown);
+    WindowZeroOwner = nullptr;
 }

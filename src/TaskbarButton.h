@@ -2,13 +2,14 @@
 //
 // Each call is kept for the window and sent when the button is there, and everything is shown
 // again whenever the shell makes the button anew: late (a window shown after the script set it
-// up), after a hide and show, after an Explorer restart.
+// up), after a hide and show, after an Explorer restart; when a new taskbar says
+// "TaskbarCreated"; and when a busy shell answers again.
 #pragma once
 
 #include "Taskbar.h"
 
 // A window argument 0 names the window that owns the button, now and later: what is asked of
-// it goes to a new owner as well.
+// it goes to a new owner as well, also one that the host shows later (the 6.4 wizard).
 void ShowProgressValue(HWND wnd, ULONGLONG completed);
 void ShowProgressState(HWND wnd, TBPFLAG state);
 // A state that shows a bar, after the value it shows: both sent, the value first.
@@ -21,17 +22,25 @@ void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description);
 // Window 0 names another window now (TaskBarV11): what was asked of it goes there.
 void FollowButtonOwner();
 
-// The toolbar is installed on `window`: the first `count` records at `records`, the toolbar's
-// own table, which is read again whenever the toolbar is sent. Added to the window's button the
-// first time, updated after that, and kept for a button still to come. A window keeps the count
-// of its first installation, as the shell keeps a toolbar's; the window the toolbar leaves keeps
-// its buttons hidden.
-void ShowToolbar(HWND window, THUMBBUTTON* records, LONG count);
+// The thumbnail toolbar has seven buttons on every button it is on, as the shell takes a
+// toolbar once, with its buttons: those not added are hidden in the table, and show when a later
+// update says so.
+constexpr UINT ToolbarButtons = 7;
+// The toolbar is installed on `window`: the records at `records`, the toolbar's own table, which
+// is read again whenever the toolbar is sent and never written here. Added to the window's
+// button the first time, updated after that, and kept for a button still to come. A window the
+// toolbar leaves keeps its buttons hidden.
+void ShowToolbar(HWND window, THUMBBUTTON* records);
 // The table changed: the records go again to a button that shows the toolbar.
 void ShowToolbarChange();
 // What came of the change, for a log procedure that listens.
 void ReportToolbarChange();
+// The window the toolbar is installed on; 0 before, and once that window is destroyed.
+HWND ToolbarWindow();
+// A window is destroyed: nothing kept or learnt of it ever goes to a window that gets its handle
+// later.
+void ForgetWindow(HWND window);
 
-// Teardown step: every watcher taken out of its window, and comctl32 given back at
-// TaskBarDestroy. The records stay for a later call.
+// Teardown step: every watcher and the hook taken out, the retry stopped, and everything kept for
+// a window forgotten, as no watcher will tell of its end any more.
 void StopWatching(Teardown teardown);

@@ -4,28 +4,24 @@
 #include "CallLog.h"
 #include "HostWindows.h"
 #include "TaskbarButton.h"
+#include "WindowSubclass.h"
 
 #include <cstddef>
 
 // Slot i of the table (1 to 7) is element i - 1 of each array; the records
 // lie back to back, as ThumbBarAddButtons and ThumbBarUpdateButtons take them.
 using ClickProcedure = void(WINAPI*)(LONG index);
-constexpr LONG MaxButtons = 7;
-constexpr size_t TipUnits = 260;
+constexpr LONG MaxButtons = ToolbarButtons;
 
 // The slots filled, 1 to ButtonCount; zero-filled like all the library's state, which keeps the
-// DLL without a data section of its own.
+// DLL without a data section of its own. The records of the slots not filled are hidden from
+// the first installation on.
 static LONG ButtonCount = 0;
 static THUMBBUTTON ThumbButtons[MaxButtons] = {};
 static ClickProcedure ButtonCallbacks[MaxButtons] = {};
 static bool ButtonBackground[MaxButtons] = {};
-static HWND ToolbarWnd = nullptr;
-static WNDPROC PrevWndProc = nullptr;
-// TaskBarUpdateButtons has made ToolbarWnd the toolbar's window.
-static bool ToolbarInstalled = false;
-// Whether ToolbarWndProc is in place on ToolbarWnd now. PrevWndProc alone cannot tell: it stays
-// recorded after the teardown, and a window may have had no procedure of its own.
-static bool ToolbarSubclassed = false;
+// The window whose clicks ToolbarWndProc routes, the toolbar's window while it is in place.
+static HWND RoutedWindow = nullptr;
 
 // The shell reads the records in its own layout: in 32-bit code 540 bytes, the tip at 16, the
 // flags at 536; in 64-bit code the icon handle is 8 bytes at 16, so 552 bytes, the tip at 24 and
@@ -63,19 +59,30 @@ THUMBBUTTONFLAGS ButtonFlags(bool enabled, bool background) {
                                          (background ? 0 : THBF_NOBACKGROUND));
 }
 
-// Whatever the window had, a null procedure too: ToolbarWndProc must not stay behind in it.
-void RestoreWindowProc() {
-    SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PrevWndProc));
-    ToolbarSubclassed = false;
+constexpr UINT_PTR RouterId = 0x4B54;
+
+void StopRouting() {
+    if (RoutedWindow != nullptr) {
+        Unsubclass(RoutedWindow, ToolbarWndProc, RouterId);
+        RoutedWindow = nullptr;
+    }
 }
 
-// SetWindowLongPtrW answers 0 both when it fails and when the earlier value was 0; only the last
-// error tells them apart.
-void SubclassToolbarWindow() {
-    SetLastError(0);
-    PrevWndProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(ToolbarWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ToolbarWndProc)));
-    ToolbarSubclassed = PrevWndProc != nullptr || GetLastError() == 0;
+void Route(HWND window) {
+    if (Subclass(window, ToolbarWndProc, RouterId, 0)) {
+        RoutedWindow = window;
+    }
+}
+
+// The shell takes the toolbar once, with all seven buttons: those not added yet go hidden, with
+// the ids that a later update shows them by.
+void HideSlotsNotFilled() {
+    for (LONG index = ButtonCount + 1; index <= MaxButtons; ++index) {
+        THUMBBUTTON& button = Record(index);
+        button.dwMask = static_cast<THUMBBUTTONMASK>(THB_ICON | THB_TOOLTIP | THB_FLAGS);
+        button.iId = static_cast<UINT>(index - 1);
+        button.dwFlags = static_cast<THUMBBUTTONFLAGS>(button.dwFlags | THBF_HIDDEN);
+    }
 }
 
 __attribute__((always_inline)) inline bool CanAdd() {
@@ -168,6 +175,14 @@ LONG AddButton(HICON Icon, void* ClickProc, DWORD Background) {
     return index;
 }
 
+// The button added shows at once on a toolbar installed already: the shell took its slot, hidden,
+// with the others.
+LONG Added(LONG index) {
+    Report(Outcome::Added, nullptr, index);
+    ShowToolbarChange();
+    return index;
+}
+
 } // namespace
 
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,
@@ -178,8 +193,7 @@ KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* C
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
     ConvertTip(index, Tip);
-    Report(Outcome::Added, nullptr, index);
-    return index;
+    return Added(index);
 }
 
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButtonW(HICON Icon, const WCHAR* Tip, void* ClickProc,
@@ -189,15 +203,17 @@ KELVIRA_EXPORT LONG WINAPI TaskBarAddButtonW(HICON Icon, const WCHAR* Tip, void*
     }
     const LONG index = AddButton(Icon, ClickProc, Background);
     StoreTip(index, TextOrEmpty(Tip));
-    Report(Outcome::Added, nullptr, index);
-    return index;
+    return Added(index);
 }
 
 KELVIRA_EXPORT void WINAPI TaskBarButtonEnabled(LONG Index, DWORD Enabled) {
     if (!CallReachesTaskbar() || !IsChangeable(Index)) {
         return;
     }
-    Record(Index).dwFlags = ButtonFlags(LowByteSet(Enabled), ButtonBackground[Index - 1]);
+    // A slot not filled stays hidden: its button is not there yet.
+    const auto hidden = Index > ButtonCount ? THBF_HIDDEN : THBF_ENABLED;
+    Record(Index).dwFlags = static_cast<THUMBBUTTONFLAGS>(
+        ButtonFlags(LowByteSet(Enabled), ButtonBackground[Index - 1]) | hidden);
     ShowChange(Index);
 }
 
@@ -230,54 +246,49 @@ KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd) {
         return;
     }
     const HWND window = TargetWindow(Wnd);
-    if (!ToolbarInstalled || window != ToolbarWnd) {
-        // One installation at a time: the earlier window gets its own procedure back first,
-        // unless a teardown already did, after which the window is the host's again.
-        if (ToolbarSubclassed) {
-            RestoreWindowProc();
-        }
-        ToolbarWnd = window;
-        ToolbarInstalled = true;
+    if (window != ToolbarWindow()) {
+        // One window routes the clicks: the earlier one's are its own again.
+        StopRouting();
         // An installer may run elevated: the toolbar's window alone accepts the shell's clicks.
-        AllowMessages(ToolbarWnd, {WM_COMMAND});
+        AllowMessages(window, {WM_COMMAND});
     }
-    ShowToolbar(ToolbarWnd, ThumbButtons, ButtonCount);
-    // Installed twice, ToolbarWndProc would become its own earlier procedure. After the teardown
-    // the buttons still go on the button, but their clicks reach the window's own procedure.
-    if (!ToolbarSubclassed && !TornDown) {
-        SubclassToolbarWindow();
+    HideSlotsNotFilled();
+    ShowToolbar(window, ThumbButtons);
+    // After the teardown the buttons still go on the button, but the host may unload the
+    // library at any moment: nothing of it goes into the window, and the clicks reach the
+    // window's own procedure only.
+    if (TornDown) {
+        Report(Outcome::RoutesNoClick, window);
+    } else if (RoutedWindow == nullptr) {
+        Route(window);
     }
 }
 
 // The shell reports a click on a toolbar button as WM_COMMAND with THBN_CLICKED in the high word
 // and the button's id in the low word. The script's procedure runs first; the message always
-// goes on to the earlier procedure, whose result is the window's answer.
-LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+// goes on down the window's chain, whose answer is the window's. A hidden button, one not added
+// yet, routes no click, nor does a slot without a procedure: address 0 would crash on a message
+// that any window can be sent.
+LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR) {
+    const SubclassProcedureRuns runs;
     const auto command = static_cast<DWORD>(wParam);
-    if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED && ButtonCount > 0) {
+    if (Msg == WM_COMMAND && (command >> 16) == THBN_CLICKED) {
         const LONG id = static_cast<LONG>(command & 0xFFFF);
-        // A slot without a procedure (none given, or not filled yet) is no call: address 0
-        // would crash on a message that any window can be sent.
-        if (id < MaxButtons && ButtonCallbacks[id] != nullptr) {
+        if (id < ButtonCount && ButtonCallbacks[id] != nullptr) {
             CallClickProcedure(ButtonCallbacks[id], id + 1, hWnd);
         }
-        // A click procedure that moved the toolbar to another window or tore it down took this
-        // window's routing out, and the procedure below it may have gone too (a button
-        // watcher's): the message goes on to what the window has in place now.
-        if (!ToolbarSubclassed || hWnd != ToolbarWnd) {
-            const auto now = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hWnd, GWLP_WNDPROC));
-            if (now != ToolbarWndProc) {
-                return CallWindowProcW(now, hWnd, Msg, wParam, lParam);
-            }
+    } else if (Msg == WM_NCDESTROY) {
+        // The window goes: nothing of the library's may stay in it, or come to the window that
+        // gets its handle later.
+        if (hWnd == RoutedWindow) {
+            StopRouting();
         }
+        ForgetWindow(hWnd);
     }
-    return CallWindowProcW(PrevWndProc, hWnd, Msg, wParam, lParam);
+    return PassOn(hWnd, Msg, wParam, lParam);
 }
 
-// Only while the subclass is in place: the procedure it replaced may be a watcher's, which is
-// gone after the teardown, and must not come back into the window.
 void ReleaseToolbar() {
-    if (ToolbarSubclassed) {
-        RestoreWindowProc();
-    }
+    StopRouting();
 }

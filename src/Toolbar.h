@@ -5,9 +5,10 @@
 
 #include "Tools.h"
 
-// The thumbnail toolbar's window procedure, in place of the owning window's own.
-LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-// Teardown step of the thumbnail toolbar: the owning window gets its earlier procedure back.
+// The thumbnail toolbar's window procedure, a subclass of the owning window's.
+LRESULT CALLBACK ToolbarWndProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR idSubclass, DWORD_PTR refData);
+// Teardown step of the thumbnail toolbar: the routing of its clicks comes out of the window.
 void ReleaseToolbar();
 
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButton(HICON Icon, const char* Tip, void* ClickProc,

@@ -54,6 +54,10 @@ bool IsVistaOrLater();
 CLSID ClassIdFromText(const WCHAR* text);
 HRESULT CreateByClassId(const CLSID& classId, IUnknown** object);
 
+// The room for a tip, 259 UTF-16 units and the terminator, as a toolbar button's record holds it;
+// the thumbnail's tooltip and the overlay's description are kept and cut the same way.
+constexpr size_t TipUnits = 260;
+
 // Copies a zero-terminated UTF-16 text, terminator included, into a destination of `capacity`
 // units; a longer text keeps its first capacity - 1 units, or one fewer where the last would be
 // half of a surrogate pair.

@@ -63,6 +63,9 @@ const Case Rows[] = {
                   Shows(Wnd::Wizard, "button, progress normal 60/100, tip \"x\", "
                                      R"(toolbar [{0 IconA "tip" 0} {1 IconA "tip" 1}])"),
                   Shows(Wnd::Other, "button")}),
+    // The new taskbar's "TaskbarCreated" brings everything back to the button presumed to be
+    // there still, and the new button's message brings it again; the shell took the toolbar the
+    // first time, so the second goes as an update.
     Case("RestartBringsEverythingBack",
          {Add(1), Add(2), Update(Wnd::Zero), State(Wnd::Zero, 1), Tooltip(Wnd::Zero, "t"),
           Overlay(Wnd::Zero, Icon::Second), Restart(), ShellClick(Wnd::Host, 0)},
@@ -70,7 +73,9 @@ const Case Rows[] = {
           ThumbnailTooltip(Wnd::Host, "t"), OverlayIcon(Wnd::Host, Icon::Second),
           RenewedTaskbarList(), AddButtons(Wnd::Host, {Record(0), Record(1)}),
           ProgressState(Wnd::Host, 1), ThumbnailTooltip(Wnd::Host, "t"),
-          OverlayIcon(Wnd::Host, Icon::Second)},
+          OverlayIcon(Wnd::Host, Icon::Second), AddButtons(Wnd::Host, {Record(0), Record(1)}),
+          UpdateButtons(Wnd::Host, {Record(0), Record(1)}), ProgressState(Wnd::Host, 1),
+          ThumbnailTooltip(Wnd::Host, "t"), OverlayIcon(Wnd::Host, Icon::Second)},
          {"click 1", OwnEvent(Wnd::Host, CommandMessage, 0)})
         .Showing({Shows(Wnd::Host,
                         "button, progress indeterminate, tip \"t\", overlay IconB, " + Toolbar2),
@@ -80,16 +85,18 @@ const Case Rows[] = {
          {OverlayW(Wnd::Zero, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E"), Restart()},
          {OverlayIcon(Wnd::Host, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E"),
           RenewedTaskbarList(),
+          OverlayIcon(Wnd::Host, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E"),
           OverlayIcon(Wnd::Host, Icon::First, "\u0413\u043E\u0442\u043E\u0432\u043E")})
         .Showing(
             {Shows(Wnd::Host, "button, overlay IconA \"\u0413\u043E\u0442\u043E\u0432\u043E\""),
              Shows(Wnd::Wizard, "button"), Shows(Wnd::Other, "button")}),
     // The application window was shown again at the host's start, and its message waits while
-    // the script sets up: the button that is there takes the toolbar once, then updates.
+    // the script sets up: the button that is there takes the toolbar once, then updates. The
+    // message is the one of the show, no sign of a new taskbar: the object stays.
     Case("MessageWaitingAtTheFirstCallAddsTheToolbarOnce",
          {Update(Wnd::Zero), Value(Wnd::Zero, 10)},
-         {AddButtons(Wnd::Host, {}), RenewedTaskbarList(), AddButtons(Wnd::Host, {}),
-          UpdateButtons(Wnd::Host, {}), ProgressValue(Wnd::Host, 10)})
+         {AddButtons(Wnd::Host, {}), AddButtons(Wnd::Host, {}), UpdateButtons(Wnd::Host, {}),
+          ProgressValue(Wnd::Host, 10)})
         .With([] {
             Setup setup;
             setup.host.messageWaiting = true;
@@ -104,7 +111,8 @@ const Case Rows[] = {
           ShellClick(Wnd::Wizard, 0), Restart()},
          {AddButtons(Wnd::Wizard, {Record(0), Record(1)}), ProgressValue(Wnd::Wizard, 10),
           RenewedTaskbarList(), AddButtons(Wnd::Wizard, {Record(0), Record(1)}),
-          ProgressValue(Wnd::Wizard, 10)},
+          ProgressValue(Wnd::Wizard, 10), AddButtons(Wnd::Wizard, {Record(0), Record(1)}),
+          UpdateButtons(Wnd::Wizard, {Record(0), Record(1)}), ProgressValue(Wnd::Wizard, 10)},
          {"click 1", OwnEvent(Wnd::Wizard, CommandMessage, 0)})
         .With(Elevated(WizardHidden()))
         .Showing({Shows(Wnd::Host, "button"),
@@ -158,6 +166,8 @@ const Case Rows[] = {
           ShellClick(Wnd::Wizard, 1)},
          {AddButtons(Wnd::Wizard, {Record(0), Record(1)}), RenewedTaskbarList(),
           AddButtons(Wnd::Wizard, {Record(0), Record(1)}),
+          UpdateButtons(Wnd::Wizard, {Record(0), Record(1)}),
+          AddButtons(Wnd::Wizard, {Record(0), Record(1)}),
           UpdateButtons(Wnd::Wizard, {Record(0), Record(1)})},
          {"click 2", OwnEvent(Wnd::Wizard, CommandMessage, 1)})
         .With(WizardHidden())
@@ -190,6 +200,7 @@ const Case Rows[] = {
           Tooltip(Wnd::Wizard, "gap")},
          {ProgressValue(Wnd::Wizard, 10), ProgressValue(Wnd::Wizard, 40),
           ThumbnailTooltip(Wnd::Wizard, "gap"), RenewedTaskbarList(),
+          ProgressValue(Wnd::Wizard, 40), ThumbnailTooltip(Wnd::Wizard, "gap"),
           ProgressValue(Wnd::Wizard, 40), ThumbnailTooltip(Wnd::Wizard, "gap")})
         .Showing({Shows(Wnd::Host, "button"),
                   Shows(Wnd::Wizard, "button, progress normal 40/100, tip \"gap\""),
@@ -203,16 +214,16 @@ const Case Rows[] = {
     // What the button shows again is what it showed: a value on a bar in no state, or in a state
     // other than error or paused, shows in the normal state, and so it does after a restart.
     Case("ValueAfterStateNoneShowsNormalAgainAfterARestart",
-         {State(Wnd::Wizard, 0), State(Wnd::Other, 2), Value(Wnd::Wizard, 40), Restart()},
-         {ProgressState(Wnd::Wizard, 0), ProgressValue(Wnd::Other, 0), ProgressState(Wnd::Other, 2),
-          ProgressValue(Wnd::Wizard, 40), RenewedTaskbarList(), ProgressValue(Wnd::Wizard, 40),
-          ProgressState(Wnd::Wizard, 2), ProgressValue(Wnd::Other, 0),
-          ProgressState(Wnd::Other, 2)})
+         {State(Wnd::Wizard, 0), State(Wnd::Wizard, 16), Value(Wnd::Wizard, 40), Restart()},
+         {ProgressState(Wnd::Wizard, 0), ProgressValue(Wnd::Wizard, 40), RenewedTaskbarList(),
+          ProgressValue(Wnd::Wizard, 40), ProgressState(Wnd::Wizard, 2),
+          ProgressValue(Wnd::Wizard, 40), ProgressState(Wnd::Wizard, 2)})
         .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 40/100"),
-                  Shows(Wnd::Other, "button, progress normal 0/100")}),
+                  Shows(Wnd::Other, "button")}),
     Case("ValueAfterAnyStateShowsNormalAgainAfterARestart",
          {State(Wnd::Wizard, 3), Value(Wnd::Wizard, 40), Restart()},
          {ProgressState(Wnd::Wizard, 3), ProgressValue(Wnd::Wizard, 40), RenewedTaskbarList(),
+          ProgressValue(Wnd::Wizard, 40), ProgressState(Wnd::Wizard, 2),
           ProgressValue(Wnd::Wizard, 40), ProgressState(Wnd::Wizard, 2)})
         .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 40/100"),
                   Shows(Wnd::Other, "button")}),
@@ -232,12 +243,12 @@ const Case Rows[] = {
           ThumbnailTooltip(Wnd::Wizard, Cut258.c_str())})
         .With(WizardHidden()),
     // The toolbar moved on before the wizard had its button: the wizard's button shows what it
-    // would have kept had the shell made it at once, the buttons hidden, and takes none beyond
-    // the count of its first installation.
+    // would have kept had the shell made it at once, every button hidden.
     Case("ToolbarMovedBeforeTheButtonWasMadeLeavesItsButtonsHidden",
          {Add(1), Update(Wnd::Wizard), Add(2), Update(Wnd::Wizard), Update(Wnd::Other),
           Show(Wnd::Wizard)},
-         {AddButtons(Wnd::Other, {Record(0), Record(1)}), AddButtons(Wnd::Wizard, {Record(0, 8)})})
+         {AddButtons(Wnd::Other, {Record(0), Record(1)}),
+          AddButtons(Wnd::Wizard, {Record(0, 8), Record(1, 8)})})
         .With(WizardHidden())
         .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, toolbar []"),
                   Shows(Wnd::Other, "button, " + Toolbar2)}),

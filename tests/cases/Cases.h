@@ -188,6 +188,10 @@ struct Button {
     const char* tip; // UTF-8
     uint32_t flags;
 };
+// Every toolbar call carries seven records; AddButtons and UpdateButtons below add those a row
+// leaves out, the slots not filled, as they go: hidden (THBF_HIDDEN), without icon or tip.
+constexpr uint32_t ToolbarSlots = 7;
+constexpr uint32_t HiddenFlag = 8;
 
 // The HrInit of a taskbar-list object made anew after an Explorer restart.
 inline std::string RenewedTaskbarList() {

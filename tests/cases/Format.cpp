@@ -60,10 +60,15 @@ std::string ButtonsText(const char* method, const std::string& window,
 
 namespace {
 
+// The toolbar's seven records as the shell receives them: those a row leaves out are the slots
+// not filled, hidden, with no icon and no tip.
 std::vector<SeenButton> Seen(const std::vector<Button>& buttons) {
     std::vector<SeenButton> seen;
     for (const Button& button : buttons) {
         seen.push_back({14, button.id, 0, Name(button.icon), button.tip, button.flags});
+    }
+    for (auto id = static_cast<uint32_t>(seen.size()); id < ToolbarSlots; ++id) {
+        seen.push_back({14, id, 0, Name(Icon::None), "", HiddenFlag});
     }
     return seen;
 }

@@ -106,17 +106,19 @@ const Case Rows[] = {
                     {{0, Icon::First, Pause, 0}, {1, Icon::Second, Zhong259.c_str(), 4}}),
       UpdateButtons(Wnd::Wizard,
                     {{0, Icon::First, "", 0}, {1, Icon::Second, Zhong259.c_str(), 4}})}},
-    // A change to a slot not filled yet stays beyond the count; adding the button later
-    // overwrites it. The shell keeps the count of buttons it took, and so does the window; a
-    // toolbar installed on another window then takes the later button too.
+    // A change to a slot not filled yet stays hidden in its record; adding the button later
+    // overwrites it, and shows it at once, as the shell took all seven slots at the installation.
+    // A toolbar installed on another window then takes the later button too.
     {"UnfilledSlotChangesOnlyItsRecord",
      {Add(1), Update(Wnd::Wizard), Enable(2, 0), ButtonTip(2, "early"),
       AddButton(Icon::Second, "late", Click::Record, 1, 2), ButtonIcon(1, Icon::Third),
       Update(Wnd::Other)},
-     {AddButtons(Wnd::Wizard, {Record(0)}), UpdateButtons(Wnd::Wizard, {Record(0)}),
-      UpdateButtons(Wnd::Wizard, {Record(0)}),
-      UpdateButtons(Wnd::Wizard, {{0, Icon::Third, "tip", 0}}),
-      UpdateButtons(Wnd::Wizard, {{0, Icon::Third, "tip", 8}}),
+     {AddButtons(Wnd::Wizard, {Record(0)}),
+      UpdateButtons(Wnd::Wizard, {Record(0), {1, Icon::None, "", 13}}),
+      UpdateButtons(Wnd::Wizard, {Record(0), {1, Icon::None, "early", 13}}),
+      UpdateButtons(Wnd::Wizard, {Record(0), {1, Icon::Second, "late", 0}}),
+      UpdateButtons(Wnd::Wizard, {{0, Icon::Third, "tip", 0}, {1, Icon::Second, "late", 0}}),
+      UpdateButtons(Wnd::Wizard, {{0, Icon::Third, "tip", 8}, {1, Icon::Second, "late", 8}}),
       AddButtons(Wnd::Other, {{0, Icon::Third, "tip", 0}, {1, Icon::Second, "late", 0}})}},
     // The sanitizers of the unit tests watch the table's bounds.
     {"IndexesOutsideTheTableChangeNothing",
@@ -196,13 +198,14 @@ const Case Rows[] = {
      {Destroy(), CheckProc(Wnd::Host), CheckProc(Wnd::Wizard)},
      {},
      {"proc Host own", "proc Wizard own"}},
-    // The button keeps the two buttons it took: the third is never sent to it, whose id the
-    // shell never saw.
+    // The shell took all seven slots at the installation: the third button, added after it,
+    // shows at once, and its clicks are routed.
     {"SecondInstallOnTheSameWindowUpdatesAndRoutesOnce",
      {Add(1), Add(2), Update(Wnd::Wizard), Add(3), Update(Wnd::Wizard), ClickOn(Wnd::Wizard, 2),
       Destroy(), CheckProc(Wnd::Wizard)},
      {AddButtons(Wnd::Wizard, {Record(0), Record(1)}),
-      UpdateButtons(Wnd::Wizard, {Record(0), Record(1)})},
+      UpdateButtons(Wnd::Wizard, {Record(0), Record(1), Record(2)}),
+      UpdateButtons(Wnd::Wizard, {Record(0), Record(1), Record(2)})},
      {"click 3", Own(Wnd::Wizard, CommandMessage, 2), "proc Wizard own"}},
     {"InstallOnAnotherWindowGivesTheFirstItsProcedureBack",
      {Add(1), Update(Wnd::Wizard), Update(Wnd::Other), ClickOn(Wnd::Wizard, 0),

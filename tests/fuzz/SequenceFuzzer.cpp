@@ -538,7 +538,7 @@ void CheckProcessEnd(const ProcessEnded& end) {
 // The library's reports go to a log procedure on every load, so that each one runs under the
 // sanitizers too; each must be one of the outcomes the include file knows.
 void WINAPI HearReport(LONG outcome, HWND, LONG, LONG) {
-    if (!(outcome >= 0 && outcome <= 10) && !(outcome >= 20 && outcome <= 22)) {
+    if (!(outcome >= 0 && outcome <= 12) && !(outcome >= 20 && outcome <= 24)) {
         Fail("a report of outcome " + std::to_string(outcome));
     }
 }

@@ -22,7 +22,9 @@ class ButtonLifeTest : public WinsimTest {
 };
 
 // The taskbar of a restarted Explorer is a new one: a fresh object is made and initialised before
-// anything is shown again, and the references held stay two.
+// anything is shown again, and the references held stay two. What the button showed goes again at
+// "TaskbarCreated", the button presumed to be there still (after a change of the display's scale
+// it is), and again once the new button is made.
 TEST_F(ButtonLifeTest, RestartMakesTheTaskbarListAnew) {
     exports.SetTaskBarProgressValue(host, 30);
     winsim::ClearCalls();
@@ -35,6 +37,7 @@ TEST_F(ButtonLifeTest, RestartMakesTheTaskbarListAnew) {
     EXPECT_TRUE(SameCalls({Call("ITaskbarList3::HrInit"), Call("ITaskbarList3::AddRef"),
                            Call("ITaskbarList3::AddRef"), Call("ITaskbarList3::Release"),
                            Call("ITaskbarList3::Release"), Call("ITaskbarList3::Release"),
+                           Call("ITaskbarList3::SetProgressValue", host, 30, 100),
                            Call("ITaskbarList3::SetProgressValue", host, 30, 100)},
                           TaskbarCalls()));
     EXPECT_EQ(winsim::Taskbar().references, 2u);
@@ -47,8 +50,8 @@ TEST_F(ButtonLifeTest, RestartWithoutANewObjectKeepsTheOneHeld) {
     winsim::ClearCalls();
     winsim::RestartShell();
     winsim::DispatchPosted();
-    EXPECT_TRUE(
-        SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, "kept")}, TaskbarCalls()));
+    const std::string kept = Call("ITaskbarList3::SetThumbnailTooltip", host, "kept");
+    EXPECT_TRUE(SameCalls({kept, kept}, TaskbarCalls()));
     EXPECT_EQ(winsim::Taskbar().references, 2u);
 }
 
@@ -85,9 +88,10 @@ TEST_F(ButtonLifeTest, DestroyedWindowFreesItsPlace) {
 }
 
 // On a host whose application window is a tool window, window 0 is the wizard once it exists;
-// before, it is the application window, which has no button, so the call waits, and goes to the
-// wizard with the next call for window 0.
-TEST(ButtonOwnerTest, Window0FindsTheWizardOnceItExists) {
+// before, it is the application window, which has no button, so the call waits. The wizard shown
+// is window 0 from then on, and gets what waited without another call for window 0; the hook that
+// heard it show is out again once the wizard is found.
+TEST(ButtonOwnerTest, Window0FollowsTheWizardOnceItShows) {
     winsim::Reset();
     winsim::AddWindow({u"TApplication", winsim::CurrentProcessId, 0, WS_EX_TOOLWINDOW});
     Library library;
@@ -96,17 +100,18 @@ TEST(ButtonOwnerTest, Window0FindsTheWizardOnceItExists) {
     winsim::ClearCalls();
     exports.SetTaskBarProgressValue(nullptr, 10);
     EXPECT_TRUE(winsim::CallsStartingWith("ITaskbarList3::").empty());
+    EXPECT_EQ(winsim::ReturnHooks(), 1);
 
     const HWND wizard =
-        Shown(winsim::AddWindow({u"TWizardForm", winsim::CurrentProcessId, 0, WS_EX_APPWINDOW}));
+        winsim::AddWindow({u"TWizardForm", winsim::CurrentProcessId, 0, WS_EX_APPWINDOW});
     winsim::ClearCalls();
+    Shown(wizard);
+    EXPECT_EQ(winsim::ReturnHooks(), 0);
+    EXPECT_EQ(winsim::Shell().ButtonOf(wizard)->completed, 10u);
     exports.SetTaskBarProgressValue(nullptr, 20);
     exports.SetTaskBarProgressValue(nullptr, 30);
     EXPECT_EQ(winsim::CallsStartingWith("EnumWindows").size(), 1u) << "found once, then kept";
-    EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetProgressValue", wizard, 10, 100),
-                           Call("ITaskbarList3::SetProgressValue", wizard, 20, 100),
-                           Call("ITaskbarList3::SetProgressValue", wizard, 30, 100)},
-                          winsim::CallsStartingWith("ITaskbarList3::")));
+    EXPECT_EQ(winsim::Shell().ButtonOf(wizard)->completed, 30u);
 }
 
 } // namespace

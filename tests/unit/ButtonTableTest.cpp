@@ -89,7 +89,7 @@ TEST_F(ButtonTableTest, ALongTipInUtf8IsCutAtACharacter) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         exports.TaskBarButtonToolTip(1, row.tip.c_str());
-        EXPECT_EQ(Utf8Tip(Sent().back()), row.kept);
+        EXPECT_EQ(Utf8Tip(Sent().at(0)), row.kept);
     }
     EXPECT_EQ(winsim::HeapAllocations(), 0);
 }
@@ -110,21 +110,26 @@ TEST_F(ButtonTableTest, UnicodeTipsKeepTheirFirst259Units) {
     }
 }
 
-TEST_F(ButtonTableTest, EachChangeSendsEveryFilledRecordToTheToolbarWindow) {
+// The slots not filled go too, hidden, so that a button added later can show by an update.
+TEST_F(ButtonTableTest, EachChangeSendsEveryRecordToTheToolbarWindow) {
     Install(3);
     exports.TaskBarButtonIcon(2, Icon(0x999));
     exports.TaskBarButtonEnabled(3, 0);
     exports.TaskBarButtonToolTip(1, "new");
     const std::string version = Call("GetVersionExW", 276);
-    const std::string update = Call("ITaskbarList3::ThumbBarUpdateButtons", owner, 3);
+    const std::string update = Call("ITaskbarList3::ThumbBarUpdateButtons", owner, 7);
     EXPECT_TRUE(SameCalls({version, update, version, update, version,
                            Call("MultiByteToWideChar", 1252, 0, "new", -1, 260), update},
                           winsim::Calls()));
-    ASSERT_EQ(Sent().size(), 3u);
+    ASSERT_EQ(Sent().size(), 7u);
     EXPECT_EQ(Sent()[0].hIcon, Icon(0x100));
     EXPECT_EQ(Sent()[1].hIcon, Icon(0x999));
     EXPECT_EQ(Sent()[2].dwFlags, 1);
     EXPECT_EQ(Utf8Tip(Sent()[0]), "new");
+    for (UINT id = 3; id < 7; ++id) {
+        EXPECT_EQ(Sent()[id].iId, id);
+        EXPECT_EQ(Sent()[id].dwFlags, THBF_HIDDEN);
+    }
     EXPECT_EQ(winsim::HeapAllocations(), 0);
 }
 

@@ -379,8 +379,7 @@ const FaultRow Rows[] = {
          s.dll.TaskBarV11(nullptr);
      },
      {"ITaskbarList3::Set", "ITaskbarList3::Thumb", "SetWindowLong", "SetTimer"},
-     {"SetWindowLongPtrW(0, -4, <code>)", "SetTimer(0, 100500, 0, <proc>)",
-      "SetWindowLongW(0, -20, 0x40000)"},
+     {"SetTimer(0, 100500, 0, <proc>)", "SetWindowLongW(0, -20, 0x40000)"},
      Ended(1, 0)},
 
     // ---- The composition library
@@ -461,13 +460,16 @@ const FaultRow Rows[] = {
      Ended(0, 0)},
 
     // ---- Window procedure and style: no routing, tried again at the next installation
-    {"SetWindowLongPtrWFailsForTheToolbar",
-     Machine{.failing = {"SetWindowLongPtrW"}},
+    // Neither the watcher nor the routing goes in: the buttons go to the shell at once, the
+    // second time as an update, and no click is routed.
+    {"SetWindowSubclassFailsForTheToolbar",
+     Machine{.failing = {"SetWindowSubclass"}},
      Toolbar,
-     {"ITaskbarList3::Thumb", "SetWindowLongPtrW", "GetLastError"},
-     {"ITaskbarList3::ThumbBarAddButtons(Wizard, 1)", "SetWindowLongPtrW(Wizard, -4, <code>)",
-      "GetLastError()", "ITaskbarList3::ThumbBarUpdateButtons(Wizard, 1)",
-      "SetWindowLongPtrW(Wizard, -4, <code>)", "GetLastError()"},
+     {"ITaskbarList3::Thumb", "SetWindowSubclass"},
+     {"SetWindowSubclass(Wizard, <proc>, 19276, 0)", "ITaskbarList3::ThumbBarAddButtons(Wizard, 7)",
+      "SetWindowSubclass(Wizard, <proc>, 19284, 0)", "SetWindowSubclass(Wizard, <proc>, 19276, 0)",
+      "ITaskbarList3::ThumbBarUpdateButtons(Wizard, 7)",
+      "SetWindowSubclass(Wizard, <proc>, 19284, 0)"},
      Ended(0, 0)},
     // The hiding goes on without the style.
     {"SetWindowLongWFailsForTheOwnButton",
@@ -567,13 +569,15 @@ const FaultRow Rows[] = {
      {"ITaskbarList3::SetProgress", "ITaskbarList3::HrInit", "LoadLibraryW(\"comctl32"},
      {Call("LoadLibraryW", "comctl32.dll"), "ITaskbarList3::SetProgressValue(Wizard, 40, 100)"},
      Ended(0, 0)},
-    // After a restart the object made anew fails its HrInit: the one held serves on.
+    // After a restart the object made anew fails its HrInit: the one held serves on, at the new
+    // taskbar's "TaskbarCreated" and at the new button's message.
     {"RenewedTaskbarListFailsItsHrInit",
      Machine{.renewalFails = true},
      ProgressThenRestart,
      {"ITaskbarList3::"},
      {"ITaskbarList3::SetProgressValue(Wizard, 40, 100)", "ITaskbarList3::HrInit()",
-      "ITaskbarList3::Release()", "ITaskbarList3::SetProgressValue(Wizard, 40, 100)"},
+      "ITaskbarList3::Release()", "ITaskbarList3::SetProgressValue(Wizard, 40, 100)",
+      "ITaskbarList3::SetProgressValue(Wizard, 40, 100)"},
      Ended(0, 0)},
 };
 

@@ -156,7 +156,7 @@ TEST_F(StatusTest, TextsThatDoNotConvertAreEmpty) {
         exports.SetTaskBarToolTip(nullptr, text.c_str());
         exports.TaskBarButtonToolTip(1, text.c_str());
         EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, ""),
-                               Call("ITaskbarList3::ThumbBarUpdateButtons", host, 1)},
+                               Call("ITaskbarList3::ThumbBarUpdateButtons", host, 7)},
                               TaskbarCalls()));
         EXPECT_EQ(winsim::Taskbar().buttons.at(0).szTip[0], 0);
     }

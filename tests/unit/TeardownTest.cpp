@@ -38,13 +38,12 @@ TEST_F(TeardownTest, NothingStartedStillRunsEveryStep) {
                           CallsOf([&] { exports.TaskBarDestroy(); })));
 }
 
-// The toolbar's procedure goes back first, to the button watcher it was put over; then the copy,
-// the thumbnail preview and the hiding stop, each giving back what it holds; the watcher last.
+// The toolbar's routing comes out first; then the copy, the thumbnail preview and the hiding stop,
+// each giving back what it holds; then the watcher, and comctl32 last.
 TEST_F(TeardownTest, RunsTheStepsInOrder) {
     winsim::FindWindow(wizard)->proc = WizardProc;
     exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(Click), 1);
     exports.SetTaskBarOverlayIcon(wizard, nullptr);
-    const std::string watched = Hex(reinterpret_cast<uintptr_t>(winsim::FindWindow(wizard)->proc));
     exports.TaskBarUpdateButtons(wizard);
     Copy(previewWnd, other);
     exports.TaskBarV11(wizard);
@@ -53,10 +52,10 @@ TEST_F(TeardownTest, RunsTheStepsInOrder) {
 
     const std::string comctl32 =
         Hex(reinterpret_cast<uintptr_t>(winsim::ModuleHandle(u"comctl32.dll")));
-    EXPECT_TRUE(SameCalls({Call("SetWindowLongPtrW", wizard, GWLP_WNDPROC, watched), Version,
-                           Call("KillTimer", other, TimerId), Call("FreeLibrary", Dwmapi()),
-                           Call("KillTimer", wizard, TimerId), Call("FreeLibrary", Dwmapi()),
-                           Version, Call("KillTimer", 0, hideTimer),
+    EXPECT_TRUE(SameCalls({Call("RemoveWindowSubclass", wizard, std::string("<proc>"), 0x4B54),
+                           Version, Call("KillTimer", other, TimerId),
+                           Call("FreeLibrary", Dwmapi()), Call("KillTimer", wizard, TimerId),
+                           Call("FreeLibrary", Dwmapi()), Version, Call("KillTimer", 0, hideTimer),
                            Call("RemoveWindowSubclass", wizard, std::string("<proc>"), 0x4B4C),
                            Call("FreeLibrary", comctl32)},
                           CallsOf([&] { exports.TaskBarDestroy(); })));

@@ -74,12 +74,12 @@ TEST_F(ToolbarRoutingTest, FirstCallForAWindowStartsWatchingItsButton) {
         Hex(reinterpret_cast<uintptr_t>(winsim::ModuleHandle(u"comctl32.dll")));
     const std::string user32 = Hex(0x70010000);
     EXPECT_TRUE(SameCalls(
-        {Call("GetVersionExW", 276), Call("IsWindow", wizard), Call("LoadLibraryW", "comctl32.dll"),
+        {Call("GetVersionExW", 276), Call("IsWindow", wizard),
+         Call("RegisterWindowMessageW", "TaskbarButtonCreated"),
+         Call("RegisterWindowMessageW", "TaskbarCreated"), Call("LoadLibraryW", "comctl32.dll"),
          Call("GetProcAddress", comctl32, std::string("#410")),
          Call("GetProcAddress", comctl32, std::string("#412")),
          Call("GetProcAddress", comctl32, std::string("#413")),
-         Call("RegisterWindowMessageW", "TaskbarButtonCreated"),
-         Call("RegisterWindowMessageW", "TaskbarCreated"),
          Call("SetWindowSubclass", wizard, std::string("<proc>"), 0x4B4C, 0),
          Call("LoadLibraryW", "User32.dll"),
          Call("GetProcAddress", user32, "ChangeWindowMessageFilterEx"),
@@ -96,22 +96,21 @@ TEST_F(ToolbarRoutingTest, FirstCallForAWindowStartsWatchingItsButton) {
     EXPECT_EQ(ProcOf(wizard), OwnProc);
 }
 
-TEST_F(ToolbarRoutingTest, InstallLetsClicksInAddsTheButtonsThenReplacesTheProcedure) {
+// The routing is a subclass of its own, beside the watcher's, put in once the shell took the
+// buttons: all seven, those not added hidden.
+TEST_F(ToolbarRoutingTest, InstallLetsClicksInAddsTheButtonsThenRoutesTheClicks) {
     AddButtons(2);
     Drive(wizard);
     exports.TaskBarUpdateButtons(wizard);
-    const WNDPROC toolbarProc = ProcOf(wizard);
-    ASSERT_NE(toolbarProc, OwnProc);
 
     const std::string user32 = Hex(0x70010000);
-    EXPECT_TRUE(
-        SameCalls({Call("GetVersionExW", 276), Call("LoadLibraryW", "User32.dll"),
-                   Call("GetProcAddress", user32, "ChangeWindowMessageFilterEx"),
-                   Call("ChangeWindowMessageFilterEx", wizard, Hex(WM_COMMAND), MSGFLT_ALLOW, 0),
-                   Call("FreeLibrary", user32),
-                   Call("ITaskbarList3::ThumbBarAddButtons", wizard, 2), Call("SetLastError", 0),
-                   Call("SetWindowLongPtrW", wizard, GWLP_WNDPROC, Hex((uintptr_t)toolbarProc))},
-                  winsim::Calls()));
+    EXPECT_TRUE(SameCalls(
+        {Call("GetVersionExW", 276), Call("LoadLibraryW", "User32.dll"),
+         Call("GetProcAddress", user32, "ChangeWindowMessageFilterEx"),
+         Call("ChangeWindowMessageFilterEx", wizard, Hex(WM_COMMAND), MSGFLT_ALLOW, 0),
+         Call("FreeLibrary", user32), Call("ITaskbarList3::ThumbBarAddButtons", wizard, 7),
+         Call("SetWindowSubclass", wizard, std::string("<proc>"), 0x4B54, 0)},
+        winsim::Calls()));
     EXPECT_EQ(winsim::ModuleReferences(u"User32.dll"), 0);
 }
 
@@ -147,18 +146,18 @@ TEST_F(ToolbarRoutingTest, BitsAboveTheNotificationAreIgnored) {
     EXPECT_EQ(Events, (std::vector<std::string>{"click 2", "own 0x111"}));
 }
 
-// The fuzzer's reproducer: a window without a procedure of its own, and without the button
-// watcher in front (it could not be put in), kept the toolbar's procedure after the teardown; a
-// message after the unload would have run code no longer there. Installing twice routes once.
-TEST_F(ToolbarRoutingTest, WindowWithoutAProcedureOfItsOwnGetsNoneBack) {
+// A window no subclass can go into (another thread's, as the documentation of SetWindowSubclass
+// says) gets no routing, and nothing of the library's is ever in it: a click reaches what the
+// window has, here nothing, and a click procedure never runs on a thread not the script's.
+TEST_F(ToolbarRoutingTest, WindowNoSubclassGoesIntoGetsNoRouting) {
     const HWND bare = Shown(winsim::AddWindow({u"TForm"}));
     winsim::FailCalls("SetWindowSubclass");
     AddButtons(1);
     exports.TaskBarUpdateButtons(bare);
     exports.TaskBarUpdateButtons(bare);
-    EXPECT_NE(ProcOf(bare), nullptr);
+    EXPECT_EQ(ProcOf(bare), nullptr);
     SendMessageW(bare, WM_COMMAND, Clicked(0), 0);
-    EXPECT_EQ(Events, (std::vector<std::string>{"click 1"}));
+    EXPECT_TRUE(Events.empty());
     exports.TaskBarDestroy();
     EXPECT_EQ(ProcOf(bare), nullptr);
 }

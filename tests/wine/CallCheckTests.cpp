@@ -51,11 +51,23 @@ struct CheckCase {
     const char* message;
 };
 
+// The toolbar's seven records: `first`, then the six slots not filled, hidden.
+std::vector<THUMBBUTTON> WithSlotsNotFilled(const THUMBBUTTON& first) {
+    std::vector<THUMBBUTTON> records{first};
+    for (UINT id = 1; id < cases::ToolbarSlots; ++id) {
+        THUMBBUTTON slot = Button(L"");
+        slot.iId = id;
+        slot.dwFlags = THBF_HIDDEN;
+        records.push_back(slot);
+    }
+    return records;
+}
+
 TEST(CallCheck, SeesEachKindOfDifference) {
     const ExpectedCall expectedButtons(cases::AddButtons(Wnd::Host, {{0, Icon::None, "ab", 0}}),
-                                       {Button(L"ab")});
-    TaskbarCall buttons = Recorded(TaskbarMethod::ThumbBarAddButtons, Host, 1);
-    buttons.buttons = {Button(L"ab")};
+                                       WithSlotsNotFilled(Button(L"ab")));
+    TaskbarCall buttons = Recorded(TaskbarMethod::ThumbBarAddButtons, Host, cases::ToolbarSlots);
+    buttons.buttons = WithSlotsNotFilled(Button(L"ab"));
     TaskbarCall trailingByte = buttons;
     trailingByte.buttons[0].szTip[5] = L'x'; // after the terminator: still a difference
 

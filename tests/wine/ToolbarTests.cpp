@@ -1,6 +1,6 @@
-// What only the real platform shows of the thumbnail toolbar: its procedure, the DLL's own code.
-// The window works on after the teardown and the unload. The records, routing and installation
-// scenarios are shared cases (SharedCasesTests.cpp).
+// What only the real platform shows of the thumbnail toolbar: the procedure in the window's place,
+// comctl32's. The window works on after the teardown and the unload. The records, routing and
+// installation scenarios are shared cases (SharedCasesTests.cpp).
 #include "Harness.h"
 
 #include <string>
@@ -38,11 +38,16 @@ TEST_F(WineTest, TeardownPutsTheWindowsOwnProcedureBackBeforeTheUnload) {
               1);
     update(owner);
 
+    // The routing is a link of comctl32's subclassing: in the window's place is comctl32's
+    // procedure, never the DLL's own code, which a later subclass would otherwise save and call.
     const WNDPROC installed = ProcOf(owner);
     EXPECT_NE(installed, OwnProc);
     MEMORY_BASIC_INFORMATION region = {};
     VirtualQuery(reinterpret_cast<void*>(installed), &region, sizeof region);
-    EXPECT_EQ(region.AllocationBase, Library().Module()) << "a procedure of the DLL's own";
+    EXPECT_EQ(region.AllocationBase, GetModuleHandleW(L"comctl32.dll"));
+    SendMessageW(owner, WM_COMMAND, MAKEWPARAM(0, THBN_CLICKED), 0);
+    EXPECT_EQ(Events, (std::vector<std::string>{"click 1", "own command"}));
+    Events.clear();
 
     destroy();
     EXPECT_EQ(ProcOf(owner), OwnProc);
