@@ -468,14 +468,16 @@ DrivenWindow* KnownRecord(HWND window) {
 // The window's record, with its watcher in place. Window 0 and a handle that names no window get
 // a record without a button, since they can have none: what is asked of them reaches nobody.
 // Null for a window that cannot be watched (another thread's) and beyond MaxDrivenWindows
-// windows, and for every window after the teardown, when no watcher would tell when the shell
-// makes or takes a button: calls for those go to the shell at once.
+// windows, and after the teardown, when no watcher would tell when the shell makes or takes a
+// button, for every window that has one as far as it can be told: calls for those go to the shell
+// at once. After the teardown a window without a button gets what window 0 gets before its owner
+// is found: nothing reaches it, and nothing is kept.
 DrivenWindow* Drive(HWND window) {
     if (window == nullptr) {
         return Nowhere(window);
     }
     if (TornDown) {
-        return IsWindow(window) != FALSE ? nullptr : Nowhere(window);
+        return QualifiesForButton(window) ? nullptr : Nowhere(window);
     }
     int free = -1;
     for (int slot = 0; slot < MaxDrivenWindows; ++slot) {
