@@ -12,6 +12,9 @@
 
 namespace {
 
+// What a button shows, one part at a time, in the order a record sends them.
+enum Field : unsigned { Toolbar, Value, State, Tip, Overlay, FieldCount };
+
 // What one window's button shows, or would show once the shell has made it: what the shell
 // would show had every call reached the button when it was made.
 struct DrivenWindow {
@@ -28,9 +31,9 @@ struct DrivenWindow {
     // once the toolbar has moved to another window.
     bool toolbarGiven;
     bool toolbarShown; // the toolbar was added to the button the window has now
-    // Counts what was asked of the window: a call sent while a later one was asked meanwhile
+    // Counts what was asked of each field: a call sent while a later one was asked meanwhile
     // (from a procedure that the call's message loop ran) may have taken effect after it.
-    unsigned changes;
+    unsigned changes[FieldCount];
     bool valueSet;
     ULONGLONG completed;
     bool stateSet;
@@ -86,24 +89,29 @@ DrivenWindow* Still(DrivenWindow* driven, HWND window) {
 // A value shows the bar in the normal state unless it is in the error or paused one ("a call to
 // SetProgressValue assumes the TBPF_NORMAL state"): kept so, the button shows it so again.
 void KeepValue(DrivenWindow& driven, ULONGLONG completed) {
+    ++driven.changes[Value];
     driven.valueSet = true;
     driven.completed = completed;
     if (driven.stateSet && driven.state != TBPF_ERROR && driven.state != TBPF_PAUSED) {
+        ++driven.changes[State];
         driven.state = TBPF_NORMAL;
     }
 }
 
 void KeepState(DrivenWindow& driven, TBPFLAG state) {
+    ++driven.changes[State];
     driven.stateSet = true;
     driven.state = state;
 }
 
 void KeepTooltip(DrivenWindow& driven, const WCHAR* tip) {
+    ++driven.changes[Tip];
     driven.tipSet = true;
     CopyWideText(driven.tip, TipUnits, tip);
 }
 
 void KeepOverlay(DrivenWindow& driven, HICON icon, const WCHAR* description) {
+    ++driven.changes[Overlay];
     driven.overlaySet = true;
     driven.overlay = icon;
     driven.described = description != nullptr;
@@ -124,7 +132,6 @@ void CarryOver(const DrivenWindow& from, DrivenWindow& to) {
     if (from.overlaySet) {
         KeepOverlay(to, from.overlay, from.described ? from.description : nullptr);
     }
-    ++to.changes;
 }
 
 // Whatever a record keeps that its button is to show.
@@ -264,65 +271,78 @@ void SendToolbarOf(DrivenWindow& driven) {
     }
 }
 
-// What the record keeps goes on the window's button, the toolbar first. It stops when the shell
-// does not take a call, and when the record goes meanwhile.
-void SendRecord(DrivenWindow& driven) {
+bool Kept(const DrivenWindow& driven, Field field) {
+    const bool kept[FieldCount] = {driven.toolbarGiven, driven.valueSet, driven.stateSet,
+                                   driven.tipSet, driven.overlaySet};
+    return kept[field];
+}
+
+// The record still shows on the window's button: it is the window's, the button is there, and
+// the shell took the calls so far.
+bool GoesOn(const DrivenWindow& driven, HWND window) {
+    return driven.window == window && driven.hasButton && !driven.resend;
+}
+
+// What the record keeps of the field goes on the window's button.
+void SendField(DrivenWindow& driven, Field field) {
     const HWND window = driven.window;
-    const auto goesOn = [&driven, window] {
-        return driven.window == window && driven.hasButton && !driven.resend;
-    };
-    if (driven.toolbarGiven && goesOn()) {
+    switch (field) {
+    case Toolbar:
         SendToolbarOf(driven);
-    }
-    if (driven.valueSet && goesOn()) {
+        break;
+    case Value:
         SendProgressValue(&driven, window, driven.completed);
-    }
-    if (driven.stateSet && goesOn()) {
+        break;
+    case State:
         SendProgressState(&driven, window, driven.state);
-    }
-    if (driven.tipSet && goesOn()) {
+        break;
+    case Tip:
         SendTooltip(&driven, window, driven.tip);
-    }
-    if (driven.overlaySet && goesOn()) {
+        break;
+    case Overlay:
         SendOverlay(&driven, window, driven.overlay,
                     driven.described ? driven.description : nullptr);
+        break;
+    case FieldCount:
+        break;
     }
 }
 
-// The record is still the window's, its button showing what the shell took, and a call made
-// meanwhile changed it.
-bool ChangedMeanwhile(const DrivenWindow& driven, HWND window, unsigned changes) {
-    return driven.window == window && driven.hasButton && !driven.resend &&
-           driven.changes != changes;
-}
-
-// The whole record, and again for as long as calls made meanwhile changed it.
-void ShowRecord(DrivenWindow& driven) {
+// The field goes to the button, and again should a call made meanwhile have changed it: the
+// shell took that one first and this one after, and the button is to show the latest.
+void SendLatest(DrivenWindow& driven, Field field) {
     const HWND window = driven.window;
     unsigned changes = 0;
     do {
-        changes = driven.changes;
-        driven.resend = false;
-        SendRecord(driven);
-    } while (ChangedMeanwhile(driven, window, changes));
+        changes = driven.changes[field];
+        SendField(driven, field);
+    } while (GoesOn(driven, window) && driven.changes[field] != changes);
 }
 
-// What `send` sends goes to the window's button, if it has one; should a call made meanwhile
-// have changed the record, the shell took that one first and this one after, and the whole
-// record goes again. After a busy shell, the whole record goes.
-template <typename Send> void SendLatest(DrivenWindow& driven, Send send) {
+// The whole record goes on the window's button, the toolbar first. It stops when the shell does
+// not take a call, and when the record goes meanwhile.
+void ShowRecord(DrivenWindow& driven) {
+    const HWND window = driven.window;
+    driven.resend = false;
+    for (unsigned field = Toolbar; field < FieldCount; ++field) {
+        if (Kept(driven, static_cast<Field>(field)) && GoesOn(driven, window)) {
+            SendLatest(driven, static_cast<Field>(field));
+        }
+    }
+}
+
+// What was asked of the fields goes to the window's button, if it has one; after a busy shell the
+// whole record goes.
+void ShowFields(DrivenWindow& driven, Field first, Field second = FieldCount) {
+    const HWND window = driven.window;
     if (driven.resend) {
         ShowRecord(driven);
         return;
     }
-    if (!driven.hasButton) {
-        return;
-    }
-    const HWND window = driven.window;
-    const unsigned changes = driven.changes;
-    send();
-    if (ChangedMeanwhile(driven, window, changes)) {
-        ShowRecord(driven);
+    for (const Field field : {first, second}) {
+        if (field != FieldCount && GoesOn(driven, window)) {
+            SendLatest(driven, field);
+        }
     }
 }
 
@@ -549,20 +569,20 @@ void OnWindowShown(HWND) {
     }
 }
 
-// A call for `wnd`: what it asks is kept for the window, and sent while the window has its
-// button; for a window Kelvira does not follow, sent at once.
-template <typename Keep, typename Send> void Show(HWND wnd, Keep keep, Send send) {
+// A call for `wnd`: what it asks of the fields is kept for the window, and sent while the window
+// has its button; for a window Kelvira does not follow, `send` sends it at once.
+template <typename Keep, typename Send>
+void Show(HWND wnd, Keep keep, Send send, Field first, Field second = FieldCount) {
     RenewedForBroadcast = false;
     HWND window = nullptr;
     DrivenWindow* driven = DriveTarget(wnd, window);
     if (driven == nullptr) {
-        send(nullptr, window);
+        send(window);
         ReportCall(nullptr, window);
         return;
     }
     keep(*driven);
-    ++driven->changes;
-    SendLatest(*driven, [&] { send(driven, window); });
+    ShowFields(*driven, first, second);
     ReportCall(Still(driven, window), window);
 }
 
@@ -571,13 +591,13 @@ template <typename Keep, typename Send> void Show(HWND wnd, Keep keep, Send send
 void ShowProgressValue(HWND wnd, ULONGLONG completed) {
     Show(
         wnd, [=](DrivenWindow& record) { KeepValue(record, completed); },
-        [=](DrivenWindow* driven, HWND window) { SendProgressValue(driven, window, completed); });
+        [=](HWND window) { SendProgressValue(nullptr, window, completed); }, Value);
 }
 
 void ShowProgressState(HWND wnd, TBPFLAG state) {
     Show(
         wnd, [=](DrivenWindow& record) { KeepState(record, state); },
-        [=](DrivenWindow* driven, HWND window) { SendProgressState(driven, window, state); });
+        [=](HWND window) { SendProgressState(nullptr, window, state); }, State);
 }
 
 void ShowProgressBar(HWND wnd, ULONGLONG completed, TBPFLAG state) {
@@ -587,11 +607,11 @@ void ShowProgressBar(HWND wnd, ULONGLONG completed, TBPFLAG state) {
             KeepValue(record, completed);
             KeepState(record, state);
         },
-        [=](DrivenWindow* driven, HWND window) {
-            if (SendProgressValue(driven, window, completed) || driven == nullptr) {
-                SendProgressState(Still(driven, window), window, state);
-            }
-        });
+        [=](HWND window) {
+            SendProgressValue(nullptr, window, completed);
+            SendProgressState(nullptr, window, state);
+        },
+        Value, State);
 }
 
 // The tooltip sent is the one kept, cut as it is kept: a button shows the same text whether the
@@ -599,11 +619,11 @@ void ShowProgressBar(HWND wnd, ULONGLONG completed, TBPFLAG state) {
 void ShowTooltip(HWND wnd, const WCHAR* tip) {
     Show(
         wnd, [=](DrivenWindow& record) { KeepTooltip(record, tip); },
-        [=](DrivenWindow* driven, HWND window) {
+        [=](HWND window) {
             WCHAR cut[TipUnits];
-            SendTooltip(driven, window,
-                        driven != nullptr ? driven->tip : CopyWideText(cut, TipUnits, tip));
-        });
+            SendTooltip(nullptr, window, CopyWideText(cut, TipUnits, tip));
+        },
+        Tip);
 }
 
 // Converted straight into the kept tip, and only as far as it is kept: one pass over the text.
@@ -611,30 +631,29 @@ void ShowTooltip(HWND wnd, const char* tip) {
     Show(
         wnd,
         [=](DrivenWindow& record) {
+            ++record.changes[Tip];
             record.tipSet = true;
             ConvertKept(tip, record.tip, static_cast<int>(TipUnits));
         },
-        [=](DrivenWindow* driven, HWND window) {
+        [=](HWND window) {
             WCHAR cut[TipUnits];
-            if (driven == nullptr) {
-                ConvertKept(tip, cut, static_cast<int>(TipUnits));
-            }
-            SendTooltip(driven, window, driven != nullptr ? driven->tip : cut);
-        });
+            ConvertKept(tip, cut, static_cast<int>(TipUnits));
+            SendTooltip(nullptr, window, cut);
+        },
+        Tip);
 }
 
 // The description too goes as it is kept.
 void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description) {
     Show(
         wnd, [=](DrivenWindow& record) { KeepOverlay(record, icon, description); },
-        [=](DrivenWindow* driven, HWND window) {
+        [=](HWND window) {
             WCHAR cut[TipUnits];
-            const WCHAR* const kept = description == nullptr ? nullptr
-                                      : driven != nullptr
-                                          ? driven->description
-                                          : CopyWideText(cut, TipUnits, description);
-            SendOverlay(driven, window, icon, kept);
-        });
+            SendOverlay(nullptr, window, icon,
+                        description != nullptr ? CopyWideText(cut, TipUnits, description)
+                                               : nullptr);
+        },
+        Overlay);
 }
 
 void FollowButtonOwner() {
@@ -667,8 +686,8 @@ void ShowToolbar(HWND window, THUMBBUTTON* records) {
         return;
     }
     driven->toolbarGiven = true;
-    ++driven->changes;
-    SendLatest(*driven, [driven] { SendToolbarOf(*driven); });
+    ++driven->changes[Toolbar];
+    ShowFields(*driven, Toolbar);
     ReportCall(Still(driven, window), window);
 }
 
@@ -683,9 +702,9 @@ void ShowToolbarChange() {
         UpdateButtons(nullptr, window, ToolbarRecords);
         return;
     }
-    ++driven->changes;
+    ++driven->changes[Toolbar];
     if (driven->toolbarShown || driven->resend) {
-        SendLatest(*driven, [driven] { SendToolbarOf(*driven); });
+        ShowFields(*driven, Toolbar);
     }
 }
 

@@ -5,4 +5,5 @@ set(KELVIRA_CASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StatusCases.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ToolbarCases.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FatalCases.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ButtonLifeCases.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ButtonLifeCases.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShellAnswerCases.cpp)

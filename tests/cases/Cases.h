@@ -27,6 +27,7 @@ enum class Click {
     Destroy,        // ... then calls TaskBarDestroy
     InstallOnOther, // ... then installs the toolbar on the Other window
     InstallOnGone,  // ... then installs the toolbar on a handle that names no window
+    Progress,       // ... then sets the Wizard window's progress value to 77
 };
 
 // One thing a script or the shell does.
@@ -55,6 +56,19 @@ enum class Do {
     AddButtonW, // TaskBarAddButtonW(icon, text, click, number as Background)
     ButtonTipW, // TaskBarButtonToolTipW(index, text)
     Reload,     // the host unloads the library and loads it again (a script's UnloadDLL)
+    // The shell as it answers (tests/shell/ShellModel.h):
+    ChangeDisplay, // the display's scale changes: "TaskbarCreated" to every window, buttons kept
+    Busy,          // Explorer is busy for the next `number` calls: each fails with ERROR_TIMEOUT
+    EndExplorer,   // Explorer ends: no buttons, every call fails, until a Restart
+    Pumping,       // from now on (`number` 1) or no more (0), calls run the posted messages first
+    Wait,          // `number` milliseconds go by, the message loop running (and timers with it)
+    Log,           // TaskBarSetLog with the log procedure `number` names (LogProcedure)
+};
+
+// The log procedures a Log step registers.
+enum class LogProcedure {
+    None,                  // TaskBarSetLog(0)
+    DestroyWhenShownAgain, // calls TaskBarDestroy when told the shell made a button late
 };
 
 struct Step {
@@ -149,6 +163,24 @@ inline Step Restart() {
 }
 inline Step Reload() {
     return {Do::Reload};
+}
+inline Step ChangeDisplay() {
+    return {Do::ChangeDisplay};
+}
+inline Step Busy(int64_t calls) {
+    return {Do::Busy, Wnd::Zero, calls};
+}
+inline Step EndExplorer() {
+    return {Do::EndExplorer};
+}
+inline Step Pumping(bool on) {
+    return {Do::Pumping, Wnd::Zero, on ? 1 : 0};
+}
+inline Step Wait(int64_t milliseconds) {
+    return {Do::Wait, Wnd::Zero, milliseconds};
+}
+inline Step Log(LogProcedure procedure) {
+    return {Do::Log, Wnd::Zero, static_cast<int64_t>(procedure)};
 }
 // What the step posts stays in the queue until after the next step.
 inline Step Held(Step step) {
@@ -277,6 +309,16 @@ struct Case {
         row.shows = std::move(lines);
         return row;
     }
+    // The events under Wine, where Wine's comctl32 makes them other than Windows' would: when the
+    // last subclass of a window goes, it puts the window's first procedure back even where
+    // another procedure was put in after its own (seen here, Wine 8), which Windows' leaves alone
+    // (RemoveWindowSubclass "does all the work to do the right thing if you are not the window
+    // procedure at the top of the chain", The Old New Thing, "Safer subclassing").
+    Case UnderWine(std::vector<std::string> lines) const {
+        Case row = *this;
+        row.wineEvents = std::move(lines);
+        return row;
+    }
 
     const char* name;
     std::vector<Step> steps;
@@ -285,6 +327,7 @@ struct Case {
     Setup setup = AllShown();
     // Host, Wizard and Other in this order, checked only when not empty.
     std::vector<std::string> shows;
+    std::vector<std::string> wineEvents; // in place of `events` under Wine, when not empty
 };
 
 // Where a failing taskbar-list call is made: in the export the script called, or where the
@@ -309,6 +352,9 @@ std::span<const Case> StatusCases();
 std::span<const Case> ToolbarCases();
 // Late buttons, hide and show, restarts, elevation and window 0 on both host generations.
 std::span<const Case> ButtonLifeCases();
+// A busy or absent Explorer, a "TaskbarCreated" that leaves the buttons, calls that run the
+// message loop, and a subclass put in after Kelvira's.
+std::span<const Case> ShellAnswerCases();
 std::span<const FatalCase> FatalCases();
 
 } // namespace cases

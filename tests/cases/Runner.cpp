@@ -47,6 +47,27 @@ void WINAPI InstallingOnGoneClick(LONG index) {
     Current->exports.TaskBarUpdateButtons(Current->Window(Wnd::Gone));
 }
 
+// Tears down from inside the watcher's report that the shell made a button late: the watcher's
+// own procedure is under way, and passes its message on after.
+void WINAPI DestroyWhenShownAgain(LONG outcome, HWND, LONG, LONG) {
+    constexpr LONG ShownAgain = 20;
+    if (outcome == ShownAgain) {
+        EventLog.push_back("log destroys");
+        Current->exports.TaskBarDestroy();
+    }
+}
+
+void WINAPI ProgressClick(LONG index) {
+    RecordClick(index);
+    Current->exports.SetTaskBarProgressValue(Current->Window(Wnd::Wizard), 77);
+}
+
+void* LogProcedureOf(LogProcedure procedure) {
+    return procedure == LogProcedure::DestroyWhenShownAgain
+               ? reinterpret_cast<void*>(DestroyWhenShownAgain)
+               : nullptr;
+}
+
 void* ClickProcedure(Click click) {
     using Procedure = void(WINAPI*)(LONG);
     Procedure procedure = nullptr;
@@ -67,6 +88,9 @@ void* ClickProcedure(Click click) {
         break;
     case Click::InstallOnGone:
         procedure = InstallingOnGoneClick;
+        break;
+    case Click::Progress:
+        procedure = ProgressClick;
         break;
     }
     return reinterpret_cast<void*>(procedure);
@@ -128,11 +152,12 @@ std::string ProcName(Wnd wnd, WNDPROC proc) {
 
 std::string StepText(const Step& step) {
     static const char* const names[] = {
-        "Value",     "State",      "Tooltip",    "Overlay",    "AddButton", "Enable",
-        "ButtonTip", "ButtonIcon", "Update",     "Destroy",    "Send",      "Subclass",
-        "CheckProc", "OwnButton",  "Show",       "Hide",       "Restart",   "ShellClick",
-        "TooltipW",  "OverlayW",   "AddButtonW", "ButtonTipW", "Reload"};
-    static_assert(std::size(names) == static_cast<size_t>(Do::Reload) + 1);
+        "Value",     "State",       "Tooltip",    "Overlay",    "AddButton", "Enable",
+        "ButtonTip", "ButtonIcon",  "Update",     "Destroy",    "Send",      "Subclass",
+        "CheckProc", "OwnButton",   "Show",       "Hide",       "Restart",   "ShellClick",
+        "TooltipW",  "OverlayW",    "AddButtonW", "ButtonTipW", "Reload",    "ChangeDisplay",
+        "Busy",      "EndExplorer", "Pumping",    "Wait",       "Log"};
+    static_assert(std::size(names) == static_cast<size_t>(Do::Log) + 1);
     return std::string(names[static_cast<int>(step.what)]) + " " + Name(step.wnd) + " number " +
            std::to_string(step.number) + " index " + std::to_string(step.index) + " wParam " +
            Hex(step.wParam);
@@ -248,6 +273,24 @@ void RunStep(World& world, const Step& step) {
     case Do::ShellClick:
         world.ShellClick(step.wnd, step.index);
         break;
+    case Do::ChangeDisplay:
+        world.ChangeDisplay();
+        break;
+    case Do::Busy:
+        world.Busy(number);
+        break;
+    case Do::EndExplorer:
+        world.EndExplorer();
+        break;
+    case Do::Pumping:
+        world.Pumping(number != 0);
+        break;
+    case Do::Wait:
+        world.Wait(number);
+        break;
+    case Do::Log:
+        dll.TaskBarSetLog(LogProcedureOf(static_cast<LogProcedure>(number)));
+        break;
     case Do::CheckProc: {
         const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
         EventLog.push_back(std::string("proc ") + Name(step.wnd) + " " + ProcName(step.wnd, proc));
@@ -333,11 +376,13 @@ void RunSteps(World& world, std::span<const Step> steps) {
     }
 }
 
-void RunCase(World& world, const Case& row) {
+void RunCase(World& world, const Case& row, bool underWine) {
     RunSteps(world, row.steps);
     EXPECT_TRUE(SameLines(row.calls, world.TaskbarCalls())) << "taskbar-list calls";
-    if (!row.events.empty()) {
-        EXPECT_TRUE(SameLines(row.events, EventLog)) << "events";
+    const std::vector<std::string>& events =
+        underWine && !row.wineEvents.empty() ? row.wineEvents : row.events;
+    if (!events.empty()) {
+        EXPECT_TRUE(SameLines(events, EventLog)) << "events";
     }
     if (!row.shows.empty()) {
         EXPECT_TRUE(SameLines(row.shows, ShownButtons(world))) << "what the taskbar buttons show";

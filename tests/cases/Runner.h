@@ -50,6 +50,12 @@ class World : public Roles {
     virtual void Reload() = 0;
     // The shell's click on toolbar button `id` of the window, posted if its filter lets it in.
     virtual void ShellClick(Wnd wnd, int32_t id) = 0;
+    // The shell's answers as the Do steps of the same names say.
+    virtual void ChangeDisplay() = 0;
+    virtual void Busy(int calls) = 0;
+    virtual void EndExplorer() = 0;
+    virtual void Pumping(bool on) = 0;
+    virtual void Wait(int milliseconds) = 0;
     // What the window's taskbar button shows, as the shell model describes it, or "no button".
     virtual std::string Shows(Wnd wnd) const = 0;
 
@@ -63,8 +69,8 @@ WNDPROC OwnProcedure(Wnd wnd);
 // Runs the steps; a failed expectation names the step.
 void RunSteps(World& world, std::span<const Step> steps);
 // Runs the case and compares the taskbar-list calls, the events and what the buttons show with
-// its rows.
-void RunCase(World& world, const Case& row);
+// its rows; `underWine` takes the row's Wine events where it has them.
+void RunCase(World& world, const Case& row, bool underWine = false);
 // What the Host, Wizard and Other windows' buttons show now, in the form of Case::shows.
 std::vector<std::string> ShownButtons(const World& world);
 // What reached the own procedures and the click procedures since the last RunCase or RunSteps.

@@ -74,6 +74,17 @@ class WinsimWorld : public cases::World {
         winsim::ShellClick(Window(wnd), static_cast<UINT>(id));
     }
 
+    void ChangeDisplay() override { winsim::ChangeDisplay(); }
+    void Busy(int calls) override { winsim::Shell().busyCalls = calls; }
+    void EndExplorer() override { winsim::EndExplorer(); }
+    void Pumping(bool on) override {
+        winsim::Shell().pump = on ? std::function<void()>(winsim::DispatchQueue) : nullptr;
+    }
+    void Wait(int milliseconds) override {
+        winsim::AdvanceClock(static_cast<DWORD>(milliseconds));
+        Pump();
+    }
+
     std::string Shows(Wnd wnd) const override {
         const shell::Button* button = winsim::Shell().ButtonOf(Window(wnd));
         if (button == nullptr) {
@@ -133,6 +144,7 @@ class WinsimSharedCase : public WinsimTest, public testing::WithParamInterface<P
 using StatusCase = WinsimSharedCase<std::tuple<cases::Case, HRESULT, shell::NoButton>>;
 using ToolbarCase = WinsimSharedCase<std::tuple<cases::Case, shell::NoButton>>;
 using ButtonLifeCase = WinsimSharedCase<std::tuple<cases::Case, shell::NoButton>>;
+using ShellAnswerCase = WinsimSharedCase<std::tuple<cases::Case, shell::NoButton>>;
 using FatalCase = WinsimSharedCase<cases::FatalCase>;
 
 TEST_P(StatusCase, Runs) {
@@ -157,6 +169,13 @@ TEST_P(ToolbarCase, Runs) {
 }
 
 TEST_P(ButtonLifeCase, Runs) {
+    const auto& [row, mode] = GetParam();
+    Start(row.setup, mode);
+    cases::RunCase(*world_, row);
+    AgainInTheSlowShell(row, mode);
+}
+
+TEST_P(ShellAnswerCase, Runs) {
     const auto& [row, mode] = GetParam();
     Start(row.setup, mode);
     cases::RunCase(*world_, row);
@@ -205,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Shared, StatusCase, cases::StatusRowsAndResults(),
 INSTANTIATE_TEST_SUITE_P(Shared, ToolbarCase, cases::RowsInBothShells(cases::ToolbarCases()),
                          cases::RowAndShellName());
 INSTANTIATE_TEST_SUITE_P(Shared, ButtonLifeCase, cases::RowsInBothShells(cases::ButtonLifeCases()),
+                         cases::RowAndShellName());
+INSTANTIATE_TEST_SUITE_P(Shared, ShellAnswerCase,
+                         cases::RowsInBothShells(cases::ShellAnswerCases()),
                          cases::RowAndShellName());
 INSTANTIATE_TEST_SUITE_P(Shared, FatalCase, testing::ValuesIn(cases::FatalCases()),
                          cases::RowName());

@@ -90,6 +90,13 @@ class WineWorld : public cases::World {
     void ShellClick(Wnd wnd, int32_t id) override {
         ClickToolbarButton(Window(wnd), static_cast<UINT>(id));
     }
+    void ChangeDisplay() override { ::ChangeDisplay(); }
+    void Busy(int calls) override { Recorder().Shell().busyCalls = calls; }
+    void EndExplorer() override { Recorder().Shell().ExplorerGone(); }
+    void Pumping(bool on) override {
+        Recorder().Shell().pump = on ? std::function<void()>(DeliverQueue) : nullptr;
+    }
+    void Wait(int milliseconds) override { RunMessageLoopFor(static_cast<DWORD>(milliseconds)); }
     std::string Shows(Wnd wnd) const override {
         const shell::Button* button = Recorder().Shell().ButtonOf(Window(wnd));
         if (button == nullptr) {
@@ -180,6 +187,9 @@ class ToolbarCase : public WineSharedCase,
 class ButtonLifeCase
     : public WineSharedCase,
       public testing::WithParamInterface<std::tuple<cases::Case, shell::NoButton>> {};
+class ShellAnswerCase
+    : public WineSharedCase,
+      public testing::WithParamInterface<std::tuple<cases::Case, shell::NoButton>> {};
 
 TEST_P(StatusCase, Runs) {
     const auto& [row, result, mode] = GetParam();
@@ -192,21 +202,28 @@ TEST_P(StatusCase, Runs) {
     };
     ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
     script();
-    cases::RunCase(*world_, row);
+    cases::RunCase(*world_, row, true);
     AgainInTheSlowShell(row, mode, script);
 }
 
 TEST_P(ToolbarCase, Runs) {
     const auto& [row, mode] = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
-    cases::RunCase(*world_, row);
+    cases::RunCase(*world_, row, true);
     AgainInTheSlowShell(row, mode);
 }
 
 TEST_P(ButtonLifeCase, Runs) {
     const auto& [row, mode] = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
-    cases::RunCase(*world_, row);
+    cases::RunCase(*world_, row, true);
+    AgainInTheSlowShell(row, mode);
+}
+
+TEST_P(ShellAnswerCase, Runs) {
+    const auto& [row, mode] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(row.setup, mode));
+    cases::RunCase(*world_, row, true);
     AgainInTheSlowShell(row, mode);
 }
 
@@ -215,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Shared, StatusCase, cases::StatusRowsAndResults(),
 INSTANTIATE_TEST_SUITE_P(Shared, ToolbarCase, cases::RowsInBothShells(cases::ToolbarCases()),
                          cases::RowAndShellName());
 INSTANTIATE_TEST_SUITE_P(Shared, ButtonLifeCase, cases::RowsInBothShells(cases::ButtonLifeCases()),
+                         cases::RowAndShellName());
+INSTANTIATE_TEST_SUITE_P(Shared, ShellAnswerCase,
+                         cases::RowsInBothShells(cases::ShellAnswerCases()),
                          cases::RowAndShellName());
 
 // ---- The fatal rows, each in a child process of its own

@@ -100,21 +100,41 @@ void RestartShell() {
     }
 }
 
+void ChangeDisplay() {
+    EnumThreadWindows(GetCurrentThreadId(), PostTaskbarCreated, 0);
+}
+
 void ClickToolbarButton(HWND window, UINT id) {
     if (Clickable(window, id) && Shell().Reaches(window, WM_COMMAND)) {
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, THBN_CLICKED), 0);
     }
 }
 
+void DeliverQueue() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           PeekMessageW(&message, nullptr, WM_TIMER + 1, ~0u, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+}
+
+void RunMessageLoopFor(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    for (DWORD passed = 0; passed < milliseconds; passed = GetTickCount() - start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+    }
+    DeliverPosted();
+}
+
 // The slow shell makes what it promised once the queue is empty, one button at a time, each
 // announced before the next is made.
 void DeliverPosted() {
     for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-               PeekMessageW(&message, nullptr, WM_TIMER + 1, ~0u, PM_REMOVE)) {
-            DispatchMessageW(&message);
-        }
+        DeliverQueue();
         const HWND made =
             Shell().MakeNextButton([](HWND window) { return shell::QualifiesForButton(window); });
         if (made == nullptr) {

@@ -29,6 +29,9 @@ UINT TaskbarButtonCreatedMessage();
 // made anew, and "TaskbarButtonCreated" posted to each window again (in the slow shell once
 // the loop has run).
 void RestartShell();
+// The display's scale or resolution changed: "TaskbarCreated" posted to the thread's top-level
+// windows, and every button stays as it was.
+void ChangeDisplay();
 // A click on the toolbar button `id` of the window's taskbar button, posted as the shell posts
 // it; nothing when the button shows no such toolbar button to click or the window's filter keeps
 // the click out.
@@ -36,6 +39,10 @@ void ClickToolbarButton(HWND window, UINT id);
 // Delivers what was posted to the thread's windows until nothing is left, as the host's message
 // loop does. Timer ticks are left alone: when they come is the clock's business.
 void DeliverPosted();
+// The posted messages alone, as a taskbar call's modal loop delivers them (Model::pump).
+void DeliverQueue();
+// Runs the thread's message loop for `milliseconds`, timers and all.
+void RunMessageLoopFor(DWORD milliseconds);
 
 // Puts recording wrappers of ChangeWindowMessageFilterEx and ChangeWindowMessageFilter in the
 // way of `module`, which looks them up with kernel32's GetProcAddress: its import of

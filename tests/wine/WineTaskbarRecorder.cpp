@@ -104,16 +104,18 @@ void WineTaskbarRecorder::Reset() {
     shell_ = shell::Model();
 }
 
+// Recorded as it comes, before the shell answers: the answer may run the message loop, and with
+// it calls of its own.
 template <typename Answer> HRESULT WineTaskbarRecorder::Record(TaskbarCall call, Answer shell) {
     std::optional<HRESULT> result = results_[static_cast<size_t>(call.method)];
     if (call.method == failing_ && failIn_ > 0 && --failIn_ == 0) {
         result = E_FAIL;
     }
+    calls_.push_back(std::move(call));
     if (!result || SUCCEEDED(*result)) {
         const HRESULT answer = shell();
         result = result.value_or(answer);
     }
-    calls_.push_back(std::move(call));
     return *result;
 }
 
