@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -152,6 +153,10 @@ std::map<HWND, std::string> ButtonsShown;
 // what was kept for a button still to come; a system where no watcher can go in.
 std::vector<int> ClicksRun;
 bool UnfollowedCalls = false;
+// The shell was busy at some call: its retries come with the clock.
+bool ShellWasBusy = false;
+// The log procedure tears down when told that the shell made a button late.
+bool LogTearsDown = false;
 std::vector<std::string> Trace;
 // KELVIRA_FUZZ_TRACE in the environment: each step is shown as it is about to run, so that what a
 // sanitizer reports comes after the steps that led there.
@@ -188,24 +193,26 @@ std::string Hex(uintptr_t value) {
     return winsim::Hex(value);
 }
 
+int IndexOf(HWND window);
+
 std::string Named(HWND window) {
-    for (size_t i = 0; i < Windows.size(); ++i) {
-        if (Windows[i].handle == window) {
-            return "window#" + std::to_string(i) + (Windows[i].alive ? "" : "(destroyed)");
-        }
+    if (const int i = IndexOf(window); i >= 0) {
+        return "window#" + std::to_string(i) + (Windows[i].alive ? "" : "(destroyed)");
     }
     return window == nullptr ? "0"
            : window == Gone  ? "gone"
                              : Hex(reinterpret_cast<uintptr_t>(window));
 }
 
+// The window that has the handle now; for a handle no window has, the last that had it.
 int IndexOf(HWND window) {
+    int found = -1;
     for (size_t i = 0; i < Windows.size(); ++i) {
-        if (window != nullptr && Windows[i].handle == window) {
-            return static_cast<int>(i);
+        if (window != nullptr && Windows[i].handle == window && (found < 0 || Windows[i].alive)) {
+            found = static_cast<int>(i);
         }
     }
-    return -1;
+    return found;
 }
 
 // The steps' record, for the report of a failure: each step with its arguments as decoded.
@@ -312,6 +319,17 @@ void Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (goneMeanwhile ? delivery.reached > expected : delivery.reached != expected) {
         Fail("message " + Hex(message) + " " + Hex(wParam) + " reached the procedure of " +
              Named(window) + " " + std::to_string(delivery.reached) + " times");
+    }
+}
+
+// What was posted, as a taskbar call's modal loop delivers it: the promised buttons wait.
+void DeliverQueue() {
+    if (Depth >= MaxNesting) {
+        return;
+    }
+    winsim::PostedMessage posted;
+    while (winsim::TakePosted(posted)) {
+        Deliver(posted.window, posted.message, posted.wParam, posted.lParam);
     }
 }
 
@@ -541,6 +559,15 @@ void WINAPI HearReport(LONG outcome, HWND, LONG, LONG) {
     if (!(outcome >= 0 && outcome <= 12) && !(outcome >= 20 && outcome <= 24)) {
         Fail("a report of outcome " + std::to_string(outcome));
     }
+    constexpr LONG ShownAgain = 20;
+    if (outcome == ShownAgain && LogTearsDown) {
+        // When the report comes depends on when the shell made the button: the two shells'
+        // runs are not compared.
+        LogTearsDown = false;
+        UnfollowedCalls = true;
+        Dll.TaskBarDestroy();
+        Model.tornDown = true;
+    }
 }
 
 void Load() {
@@ -627,7 +654,7 @@ const char* const TaskbarOperations[] = {"SetProgressValue",    "SetProgressStat
                                          "SetThumbnailTooltip", "SetOverlayIcon",
                                          "ThumbBarAddButtons",  "ThumbBarUpdateButtons"};
 
-void MakeWindow(Input& in, const char16_t* className) {
+void MakeWindow(Input& in, const char16_t* className, HWND reuse = nullptr) {
     if (Windows.size() >= MaxWindows) {
         return;
     }
@@ -643,6 +670,7 @@ void MakeWindow(Input& in, const char16_t* className) {
     made.owner = (more & 1) != 0 && !Windows.empty() ? Windows[0].handle : nullptr;
     const bool ownProcedure = (more & 0x06) != 0;
     made.proc = ownProcedure ? Own[n] : nullptr;
+    made.reuse = reuse;
     TestWindow window;
     window.handle = winsim::AddWindow(made);
     window.alive = true;
@@ -863,6 +891,12 @@ enum class Op : uint8_t {
     Reload,
     HostSubclass,
     ExStyle,
+    ChangeDisplay, // "TaskbarCreated" to every window, the buttons kept
+    Busy,          // Explorer busy for a few calls
+    EndExplorer,   // Explorer gone until the next Restart
+    Pumping,       // calls run the posted messages before they answer, or no more
+    ReuseHandle,   // a window destroyed, and its handle given to a new window
+    LogTearsDown,  // the log procedure calls TaskBarDestroy when told of a button made late
     Count
 };
 
@@ -871,7 +905,8 @@ const char* const OpNames[] = {
     "AddButton", "AddButtonW",    "Enable",     "ButtonTip",  "ButtonTipW",     "ButtonIcon",
     "Update",    "TaskBarV10",    "TaskBarV11", "TaskBarV12", "TaskBarDestroy", "Clock",
     "Send",      "ShellClick",    "Pump",       "NewWindow",  "Move",           "Show",
-    "Hide",      "DestroyWindow", "Restart",    "Reload",     "HostSubclass",   "ExStyle"};
+    "Hide",      "DestroyWindow", "Restart",    "Reload",     "HostSubclass",   "ExStyle",
+    "ChangeDisplay", "Busy",      "EndExplorer", "Pumping",   "ReuseHandle",    "LogTearsDown"};
 static_assert(std::size(OpNames) == static_cast<size_t>(Op::Count));
 
 bool IsExport(Op op) {
@@ -1044,6 +1079,38 @@ void RunStep(Op op, Input& in) {
         SetWindowLongW(target, GWL_EXSTYLE, style);
         break;
     }
+    case Op::ChangeDisplay:
+        winsim::ChangeDisplay();
+        break;
+    case Op::Busy: {
+        const int calls = 1 + in.Byte() % 3;
+        Note(std::to_string(calls) + " calls");
+        winsim::Shell().busyCalls = calls;
+        ShellWasBusy = true;
+        break;
+    }
+    case Op::EndExplorer:
+        winsim::EndExplorer();
+        break;
+    case Op::Pumping:
+        winsim::Shell().pump = winsim::Shell().pump ? nullptr : std::function<void()>(DeliverQueue);
+        Note(winsim::Shell().pump ? "on" : "off");
+        break;
+    case Op::ReuseHandle: {
+        // Windows reuses window handles: nothing kept or saved for the one destroyed may reach
+        // the window that gets its handle.
+        const HWND target = window();
+        const int n = IndexOf(target);
+        Note(target);
+        if (n >= 0 && Windows[n].alive && Windows.size() < MaxWindows) {
+            DestroyWindowOf(target);
+            MakeWindow(in, nullptr, target);
+        }
+        break;
+    }
+    case Op::LogTearsDown:
+        LogTearsDown = true;
+        break;
     case Op::Count:
         break;
     }
@@ -1084,7 +1151,17 @@ void RunInput(Input& in) {
         RunStep(op, in);
         CheckMachine(std::string("after step ") + std::to_string(step) + " (" + Trace.back() + ")");
     }
+    // The shell answers again, and what it did not take comes back with the retries.
+    winsim::Shell().pump = nullptr;
+    winsim::Shell().busyCalls = 0;
+    if (!winsim::Shell().ExplorerRunning()) {
+        winsim::RestartShell();
+    }
     DeliverPosted();
+    if (ShellWasBusy) {
+        winsim::AdvanceClock(32000);
+        DeliverPosted();
+    }
     ButtonsShown = ShownButtons();
     // An input that has run out ends with the teardown.
     if (const bool teardown = in.Chance(4); Model.loaded) {
@@ -1118,6 +1195,8 @@ bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
     ButtonsShown.clear();
     ClicksRun.clear();
     UnfollowedCalls = false;
+    ShellWasBusy = false;
+    LogTearsDown = false;
     SlowShell = slow;
     Input in(data, size);
     try {
