@@ -465,8 +465,10 @@ bool Watch(DrivenWindow& driven, int slot) {
     }
     driven.watched = true;
     // Presumed only: a button that is there already got its message before Kelvira watched, but
-    // the shell may not have made it yet; its first refusal says so.
-    driven.hasButton = !ExplorerMissing && QualifiesForButton(driven.window);
+    // the shell may not have made it yet, or Explorer may be gone; its first refusal says so.
+    // After Explorer was gone, the new taskbar's messages may have come before the watcher, or
+    // been kept out by an elevated window's filter not yet opened for them.
+    driven.hasButton = QualifiesForButton(driven.window);
     driven.presumed = driven.hasButton;
     return true;
 }
@@ -671,8 +673,12 @@ void ShowToolbar(HWND window, THUMBBUTTON* records) {
         DrivenWindow* left = KnownRecord(earlier);
         if (left == nullptr) {
             SendHiddenToolbar(nullptr, earlier);
-        } else if (left->toolbarShown && left->hasButton) {
-            SendToolbarOf(*left);
+        } else {
+            // A change of the left window's toolbar too, should a send of it be under way.
+            ++left->changes[Toolbar];
+            if (left->toolbarShown) {
+                ShowFields(*left, Toolbar);
+            }
         }
     }
     DrivenWindow* driven = Drive(window);

@@ -155,6 +155,9 @@ std::vector<int> ClicksRun;
 bool UnfollowedCalls = false;
 // The shell was busy at some call: its retries come with the clock.
 bool ShellWasBusy = false;
+// SetTimer fails: no retry comes, and what a busy shell did not take waits for the window's next
+// call.
+bool NoTimers = false;
 // The log procedure tears down when told that the shell made a button late.
 bool LogTearsDown = false;
 std::vector<std::string> Trace;
@@ -739,6 +742,7 @@ void MakeMachine(Input& in) {
                 // No watcher goes in: every call goes to the shell at once.
                 UnfollowedCalls =
                     UnfollowedCalls || std::string_view(FailingFunctions[i]) == "SetWindowSubclass";
+                NoTimers = NoTimers || std::string_view(FailingFunctions[i]) == "SetTimer";
             }
         }
     }
@@ -900,13 +904,15 @@ enum class Op : uint8_t {
     Count
 };
 
-const char* const OpNames[] = {
-    "Value",     "State",         "Tooltip",    "Overlay",    "TooltipW",       "OverlayW",
-    "AddButton", "AddButtonW",    "Enable",     "ButtonTip",  "ButtonTipW",     "ButtonIcon",
-    "Update",    "TaskBarV10",    "TaskBarV11", "TaskBarV12", "TaskBarDestroy", "Clock",
-    "Send",      "ShellClick",    "Pump",       "NewWindow",  "Move",           "Show",
-    "Hide",      "DestroyWindow", "Restart",    "Reload",     "HostSubclass",   "ExStyle",
-    "ChangeDisplay", "Busy",      "EndExplorer", "Pumping",   "ReuseHandle",    "LogTearsDown"};
+const char* const OpNames[] = {"Value",          "State",         "Tooltip",       "Overlay",
+                               "TooltipW",       "OverlayW",      "AddButton",     "AddButtonW",
+                               "Enable",         "ButtonTip",     "ButtonTipW",    "ButtonIcon",
+                               "Update",         "TaskBarV10",    "TaskBarV11",    "TaskBarV12",
+                               "TaskBarDestroy", "Clock",         "Send",          "ShellClick",
+                               "Pump",           "NewWindow",     "Move",          "Show",
+                               "Hide",           "DestroyWindow", "Restart",       "Reload",
+                               "HostSubclass",   "ExStyle",       "ChangeDisplay", "Busy",
+                               "EndExplorer",    "Pumping",       "ReuseHandle",   "LogTearsDown"};
 static_assert(std::size(OpNames) == static_cast<size_t>(Op::Count));
 
 bool IsExport(Op op) {
@@ -1159,8 +1165,17 @@ void RunInput(Input& in) {
     }
     DeliverPosted();
     if (ShellWasBusy) {
-        winsim::AdvanceClock(32000);
-        DeliverPosted();
+        // The retries come within half a minute; a preview's timer ticking meanwhile would take
+        // the run far longer, and such a run is not compared.
+        const std::vector<winsim::Timer> timers = winsim::Timers();
+        if (NoTimers || std::any_of(timers.begin(), timers.end(), [](const winsim::Timer& timer) {
+                return timer.period < 1000;
+            })) {
+            UnfollowedCalls = true;
+        } else {
+            winsim::AdvanceClock(32000);
+            DeliverPosted();
+        }
     }
     ButtonsShown = ShownButtons();
     // An input that has run out ends with the teardown.
@@ -1196,6 +1211,7 @@ bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
     ClicksRun.clear();
     UnfollowedCalls = false;
     ShellWasBusy = false;
+    NoTimers = false;
     LogTearsDown = false;
     SlowShell = slow;
     Input in(data, size);
