@@ -53,6 +53,10 @@ Functions:
     .rva EXPORT(SetTaskBarOverlayIconW, 12) /* 18 */
     /* What each call did, told to a procedure of the script's. */
     .rva EXPORT(TaskBarSetLog, 4)           /* 19 */
+    /* An icon the script frees; a button's icon and tip changed in one update. */
+    .rva EXPORT(TaskBarForgetIcon, 4)       /* 20 */
+    .rva EXPORT(TaskBarButtonIconAndTip, 12)  /* 21 */
+    .rva EXPORT(TaskBarButtonIconAndTipW, 12) /* 22 */
 
 /* Sorted by name, as the loader's binary search expects; NameOrdinals runs in parallel. */
 NamesTable:
@@ -66,10 +70,13 @@ NamesTable:
     .rva NameTaskBarAddButtonW
     .rva NameTaskBarButtonEnabled
     .rva NameTaskBarButtonIcon
+    .rva NameTaskBarButtonIconAndTip
+    .rva NameTaskBarButtonIconAndTipW
     .rva NameTaskBarButtonToolTip
     .rva NameTaskBarButtonToolTipW
     .rva NameTaskBarDestroy
     .rva NameTaskBarDestroy
+    .rva NameTaskBarForgetIcon
     .rva NameTaskBarSetLog
     .rva NameTaskBarUpdateButtons
     .rva NameTaskBarV10
@@ -87,10 +94,13 @@ NameOrdinals:                       /* ordinal - 1 of each name above */
     .short 15
     .short 7
     .short 4
+    .short 20
+    .short 21
     .short 5
     .short 16
     .short 0
     .short 6
+    .short 19
     .short 18
     .short 8
     .short 3
@@ -108,9 +118,12 @@ NameTaskBarAddButton:         .asciz "TaskBarAddButton"
 NameTaskBarAddButtonW:        .asciz "TaskBarAddButtonW"
 NameTaskBarButtonEnabled:     .asciz "TaskBarButtonEnabled"
 NameTaskBarButtonIcon:        .asciz "TaskBarButtonIcon"
+NameTaskBarButtonIconAndTip:  .asciz "TaskBarButtonIconAndTip"
+NameTaskBarButtonIconAndTipW: .asciz "TaskBarButtonIconAndTipW"
 NameTaskBarButtonToolTip:     .asciz "TaskBarButtonToolTip"
 NameTaskBarButtonToolTipW:    .asciz "TaskBarButtonToolTipW"
 NameTaskBarDestroy:           .asciz "TaskBarDestroy"
+NameTaskBarForgetIcon:        .asciz "TaskBarForgetIcon"
 NameTaskBarSetLog:            .asciz "TaskBarSetLog"
 NameTaskBarUpdateButtons:     .asciz "TaskBarUpdateButtons"
 NameTaskBarV10:               .asciz "TaskBarV10"

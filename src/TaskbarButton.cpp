@@ -271,12 +271,6 @@ void SendToolbarOf(DrivenWindow& driven) {
     }
 }
 
-bool Kept(const DrivenWindow& driven, Field field) {
-    const bool kept[FieldCount] = {driven.toolbarGiven, driven.valueSet, driven.stateSet,
-                                   driven.tipSet, driven.overlaySet};
-    return kept[field];
-}
-
 // The record still shows on the window's button: it is the window's, the button is there, and
 // the shell took the calls so far.
 bool GoesOn(const DrivenWindow& driven, HWND window) {
@@ -284,39 +278,37 @@ bool GoesOn(const DrivenWindow& driven, HWND window) {
 }
 
 // What the record keeps of the field goes on the window's button.
-void SendField(DrivenWindow& driven, Field field) {
+template <Field F> void SendField(DrivenWindow& driven) {
     const HWND window = driven.window;
-    switch (field) {
-    case Toolbar:
+    if constexpr (F == Toolbar) {
         SendToolbarOf(driven);
-        break;
-    case Value:
+    } else if constexpr (F == Value) {
         SendProgressValue(&driven, window, driven.completed);
-        break;
-    case State:
+    } else if constexpr (F == State) {
         SendProgressState(&driven, window, driven.state);
-        break;
-    case Tip:
+    } else if constexpr (F == Tip) {
         SendTooltip(&driven, window, driven.tip);
-        break;
-    case Overlay:
+    } else {
         SendOverlay(&driven, window, driven.overlay,
                     driven.described ? driven.description : nullptr);
-        break;
-    case FieldCount:
-        break;
     }
 }
 
 // The field goes to the button, and again should a call made meanwhile have changed it: the
 // shell took that one first and this one after, and the button is to show the latest.
-void SendLatest(DrivenWindow& driven, Field field) {
+template <Field F> void SendLatest(DrivenWindow& driven) {
     const HWND window = driven.window;
     unsigned changes = 0;
     do {
-        changes = driven.changes[field];
-        SendField(driven, field);
-    } while (GoesOn(driven, window) && driven.changes[field] != changes);
+        changes = driven.changes[F];
+        SendField<F>(driven);
+    } while (GoesOn(driven, window) && driven.changes[F] != changes);
+}
+
+template <Field F> void SendIfKept(DrivenWindow& driven, HWND window, bool kept) {
+    if (kept && GoesOn(driven, window)) {
+        SendLatest<F>(driven);
+    }
 }
 
 // The whole record goes on the window's button, the toolbar first. It stops when the shell does
@@ -324,25 +316,24 @@ void SendLatest(DrivenWindow& driven, Field field) {
 void ShowRecord(DrivenWindow& driven) {
     const HWND window = driven.window;
     driven.resend = false;
-    for (unsigned field = Toolbar; field < FieldCount; ++field) {
-        if (Kept(driven, static_cast<Field>(field)) && GoesOn(driven, window)) {
-            SendLatest(driven, static_cast<Field>(field));
-        }
-    }
+    SendIfKept<Toolbar>(driven, window, driven.toolbarGiven);
+    SendIfKept<Value>(driven, window, driven.valueSet);
+    SendIfKept<State>(driven, window, driven.stateSet);
+    SendIfKept<Tip>(driven, window, driven.tipSet);
+    SendIfKept<Overlay>(driven, window, driven.overlaySet);
 }
 
 // What was asked of the fields goes to the window's button, if it has one; after a busy shell the
 // whole record goes.
-void ShowFields(DrivenWindow& driven, Field first, Field second = FieldCount) {
-    const HWND window = driven.window;
+template <Field First, Field Second = FieldCount> void ShowFields(DrivenWindow& driven) {
     if (driven.resend) {
         ShowRecord(driven);
         return;
     }
-    for (const Field field : {first, second}) {
-        if (field != FieldCount && GoesOn(driven, window)) {
-            SendLatest(driven, field);
-        }
+    const HWND window = driven.window;
+    SendIfKept<First>(driven, window, true);
+    if constexpr (Second != FieldCount) {
+        SendIfKept<Second>(driven, window, true);
     }
 }
 
@@ -573,8 +564,8 @@ void OnWindowShown(HWND) {
 
 // A call for `wnd`: what it asks of the fields is kept for the window, and sent while the window
 // has its button; for a window Kelvira does not follow, `send` sends it at once.
-template <typename Keep, typename Send>
-void Show(HWND wnd, Keep keep, Send send, Field first, Field second = FieldCount) {
+template <Field First, Field Second = FieldCount, typename Keep, typename Send>
+void Show(HWND wnd, Keep keep, Send send) {
     RenewedForBroadcast = false;
     HWND window = nullptr;
     DrivenWindow* driven = DriveTarget(wnd, window);
@@ -584,26 +575,26 @@ void Show(HWND wnd, Keep keep, Send send, Field first, Field second = FieldCount
         return;
     }
     keep(*driven);
-    ShowFields(*driven, first, second);
+    ShowFields<First, Second>(*driven);
     ReportCall(Still(driven, window), window);
 }
 
 } // namespace
 
 void ShowProgressValue(HWND wnd, ULONGLONG completed) {
-    Show(
+    Show<Value>(
         wnd, [=](DrivenWindow& record) { KeepValue(record, completed); },
-        [=](HWND window) { SendProgressValue(nullptr, window, completed); }, Value);
+        [=](HWND window) { SendProgressValue(nullptr, window, completed); });
 }
 
 void ShowProgressState(HWND wnd, TBPFLAG state) {
-    Show(
+    Show<State>(
         wnd, [=](DrivenWindow& record) { KeepState(record, state); },
-        [=](HWND window) { SendProgressState(nullptr, window, state); }, State);
+        [=](HWND window) { SendProgressState(nullptr, window, state); });
 }
 
 void ShowProgressBar(HWND wnd, ULONGLONG completed, TBPFLAG state) {
-    Show(
+    Show<Value, State>(
         wnd,
         [=](DrivenWindow& record) {
             KeepValue(record, completed);
@@ -612,25 +603,23 @@ void ShowProgressBar(HWND wnd, ULONGLONG completed, TBPFLAG state) {
         [=](HWND window) {
             SendProgressValue(nullptr, window, completed);
             SendProgressState(nullptr, window, state);
-        },
-        Value, State);
+        });
 }
 
 // The tooltip sent is the one kept, cut as it is kept: a button shows the same text whether the
 // shell made it before the call or after.
 void ShowTooltip(HWND wnd, const WCHAR* tip) {
-    Show(
+    Show<Tip>(
         wnd, [=](DrivenWindow& record) { KeepTooltip(record, tip); },
         [=](HWND window) {
             WCHAR cut[TipUnits];
             SendTooltip(nullptr, window, CopyWideText(cut, TipUnits, tip));
-        },
-        Tip);
+        });
 }
 
 // Converted straight into the kept tip, and only as far as it is kept: one pass over the text.
 void ShowTooltip(HWND wnd, const char* tip) {
-    Show(
+    Show<Tip>(
         wnd,
         [=](DrivenWindow& record) {
             ++record.changes[Tip];
@@ -641,21 +630,30 @@ void ShowTooltip(HWND wnd, const char* tip) {
             WCHAR cut[TipUnits];
             ConvertKept(tip, cut, static_cast<int>(TipUnits));
             SendTooltip(nullptr, window, cut);
-        },
-        Tip);
+        });
 }
 
 // The description too goes as it is kept.
 void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description) {
-    Show(
+    Show<Overlay>(
         wnd, [=](DrivenWindow& record) { KeepOverlay(record, icon, description); },
         [=](HWND window) {
             WCHAR cut[TipUnits];
             SendOverlay(nullptr, window, icon,
                         description != nullptr ? CopyWideText(cut, TipUnits, description)
                                                : nullptr);
-        },
-        Overlay);
+        });
+}
+
+void ForgetOverlayIcon(HICON icon) {
+    for (DrivenWindow& driven : Driven) {
+        if (driven.window != nullptr && driven.overlaySet && driven.overlay == icon) {
+            driven.overlaySet = false;
+            if (driven.hasButton) {
+                Report(Outcome::IconShown, driven.window, 0);
+            }
+        }
+    }
 }
 
 void FollowButtonOwner() {
@@ -677,7 +675,7 @@ void ShowToolbar(HWND window, THUMBBUTTON* records) {
             // A change of the left window's toolbar too, should a send of it be under way.
             ++left->changes[Toolbar];
             if (left->toolbarShown) {
-                ShowFields(*left, Toolbar);
+                ShowFields<Toolbar>(*left);
             }
         }
     }
@@ -693,7 +691,7 @@ void ShowToolbar(HWND window, THUMBBUTTON* records) {
     }
     driven->toolbarGiven = true;
     ++driven->changes[Toolbar];
-    ShowFields(*driven, Toolbar);
+    ShowFields<Toolbar>(*driven);
     ReportCall(Still(driven, window), window);
 }
 
@@ -710,7 +708,7 @@ void ShowToolbarChange() {
     }
     ++driven->changes[Toolbar];
     if (driven->toolbarShown || driven->resend) {
-        ShowFields(*driven, Toolbar);
+        ShowFields<Toolbar>(*driven);
     }
 }
 
@@ -724,6 +722,11 @@ void ReportToolbarChange() {
 
 HWND ToolbarWindow() {
     return ToolbarOwner;
+}
+
+bool ToolbarShown() {
+    const DrivenWindow* owner = KnownRecord(ToolbarOwner);
+    return owner != nullptr ? owner->toolbarShown && owner->hasButton : ToolbarOwner != nullptr;
 }
 
 void ForgetWindow(HWND window) {

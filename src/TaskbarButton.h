@@ -21,6 +21,9 @@ void ShowTooltip(HWND wnd, const char* tip);
 void ShowOverlay(HWND wnd, HICON icon, const WCHAR* description);
 // Window 0 names another window now (TaskBarV11): what was asked of it goes there.
 void FollowButtonOwner();
+// The icon is about to be destroyed: no window keeps it as its overlay any more. Reported for each
+// button that shows it now.
+void ForgetOverlayIcon(HICON icon);
 
 // The thumbnail toolbar has seven buttons on every button it is on, as the shell takes a
 // toolbar once, with its buttons: those not added are hidden in the table, and show when a later
@@ -37,6 +40,8 @@ void ShowToolbarChange();
 void ReportToolbarChange();
 // The window the toolbar is installed on; 0 before, and once that window is destroyed.
 HWND ToolbarWindow();
+// Its button shows the toolbar, as far as Kelvira knows; for a window it does not follow, maybe.
+bool ToolbarShown();
 // A window is destroyed: nothing kept or learnt of it ever goes to a window that gets its handle
 // later.
 void ForgetWindow(HWND window);

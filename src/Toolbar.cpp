@@ -241,6 +241,41 @@ KELVIRA_EXPORT void WINAPI TaskBarButtonIcon(LONG Index, HICON Icon) {
     ShowChange(Index);
 }
 
+KELVIRA_EXPORT void WINAPI TaskBarButtonIconAndTip(LONG Index, HICON Icon, const char* Tip) {
+    if (!CallReachesTaskbar() || !IsChangeable(Index)) {
+        return;
+    }
+    Record(Index).hIcon = Icon;
+    ConvertTip(Index, Tip);
+    ShowChange(Index);
+}
+
+KELVIRA_EXPORT void WINAPI TaskBarButtonIconAndTipW(LONG Index, HICON Icon, const WCHAR* Tip) {
+    if (!CallReachesTaskbar() || !IsChangeable(Index)) {
+        return;
+    }
+    Record(Index).hIcon = Icon;
+    StoreTip(Index, TextOrEmpty(Tip));
+    ShowChange(Index);
+}
+
+// Said of each place the icon is still shown: an overlay, or a button of the toolbar installed.
+// A toolbar button without its icon shows none from its next update on.
+KELVIRA_EXPORT void WINAPI TaskBarForgetIcon(HICON Icon) {
+    if (!TaskbarUsable() || Icon == nullptr) {
+        return;
+    }
+    ForgetOverlayIcon(Icon);
+    for (LONG index = 1; index <= MaxButtons; ++index) {
+        if (Record(index).hIcon == Icon) {
+            Record(index).hIcon = nullptr;
+            if (index <= ButtonCount && ToolbarShown()) {
+                Report(Outcome::IconShown, ToolbarWindow(), index);
+            }
+        }
+    }
+}
+
 KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd) {
     if (!CallReachesTaskbar()) {
         return;

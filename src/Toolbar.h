@@ -21,3 +21,11 @@ KELVIRA_EXPORT void WINAPI TaskBarUpdateButtons(HWND Wnd);
 KELVIRA_EXPORT LONG WINAPI TaskBarAddButtonW(HICON Icon, const WCHAR* Tip, void* ClickProc,
                                              DWORD Background);
 KELVIRA_EXPORT void WINAPI TaskBarButtonToolTipW(LONG Index, const WCHAR* Tip);
+// A button's icon and tip changed together, in one update: the button never shows one without
+// the other.
+KELVIRA_EXPORT void WINAPI TaskBarButtonIconAndTip(LONG Index, HICON Icon, const char* Tip);
+KELVIRA_EXPORT void WINAPI TaskBarButtonIconAndTipW(LONG Index, HICON Icon, const WCHAR* Tip);
+// The script is about to destroy `Icon`: nothing of Kelvira's keeps it, so it is never sent again,
+// not as an overlay and not as a toolbar button's icon. The library never destroys a handle it is
+// given; what a button shows now stays until it changes, as the shell keeps its own copy.
+KELVIRA_EXPORT void WINAPI TaskBarForgetIcon(HICON Icon);

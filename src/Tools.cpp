@@ -1,11 +1,21 @@
 // Version gates, object creation, text conversion and the pieces the preview modes share.
 #include "Tools.h"
 
+#include <algorithm>
+#include <iterator>
+
 UINT AnsiCodePage = 0;
 bool TornDown = false;
+// The code page's lead bytes as GetCPInfo gives them: ranges, first and last, ended by a zero;
+// none in a single-byte code page, or where the page is not known.
+static BYTE LeadByteRanges[MAX_LEADBYTES] = {};
 
 void ReadAnsiCodePage() {
     AnsiCodePage = GetACP();
+    CPINFO info = {};
+    if (GetCPInfo(AnsiCodePage, &info) != FALSE) {
+        std::copy(std::begin(info.LeadByte), std::end(info.LeadByte), LeadByteRanges);
+    }
 }
 
 bool IsVistaOrLater() {
@@ -113,6 +123,15 @@ int Utf8Length(const unsigned char* text) {
     return length;
 }
 
+bool IsLeadByte(unsigned char byte) {
+    for (int i = 0; i + 1 < MAX_LEADBYTES && LeadByteRanges[i] != 0; i += 2) {
+        if (byte >= LeadByteRanges[i] && byte <= LeadByteRanges[i + 1]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // How many bytes of `text`, in whole characters, make at most `units` UTF-16 units: in UTF-8 a
 // character of four bytes makes two, any other character of the code page one (a double-byte
 // code page's lead byte and its trail byte make one character). A character that would not fit
@@ -126,7 +145,7 @@ int BytesOfUnits(const char* text, int units) {
         if (AnsiCodePage == CP_UTF8) {
             length = Utf8Length(bytes + taken);
             makes = length == 4 ? 2 : 1;
-        } else if (IsDBCSLeadByteEx(AnsiCodePage, bytes[taken]) != FALSE && bytes[taken + 1] != 0) {
+        } else if (IsLeadByte(bytes[taken]) && bytes[taken + 1] != 0) {
             length = 2;
         }
         if (made + makes > units) {

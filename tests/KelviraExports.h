@@ -27,6 +27,9 @@ struct KelviraExports {
     void(WINAPI* TaskBarV11)(HWND) = nullptr;
     void(WINAPI* TaskBarV12)(HWND, HWND, DWORD) = nullptr;
     void(WINAPI* TaskBarSetLog)(void*) = nullptr;
+    void(WINAPI* TaskBarForgetIcon)(HICON) = nullptr;
+    void(WINAPI* TaskBarButtonIconAndTip)(LONG, HICON, const char*) = nullptr;
+    void(WINAPI* TaskBarButtonIconAndTipW)(LONG, HICON, const WCHAR*) = nullptr;
 
     // Fills every pointer through `find`, which gives the address of an export by its name, or
     // null; asked in this order. True when every export was found.
@@ -55,6 +58,9 @@ struct KelviraExports {
         fill(TaskBarV11, "TaskBarV11");
         fill(TaskBarV12, "TaskBarV12");
         fill(TaskBarSetLog, "TaskBarSetLog");
+        fill(TaskBarForgetIcon, "TaskBarForgetIcon");
+        fill(TaskBarButtonIconAndTip, "TaskBarButtonIconAndTip");
+        fill(TaskBarButtonIconAndTipW, "TaskBarButtonIconAndTipW");
         return all;
     }
 };

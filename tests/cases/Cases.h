@@ -63,6 +63,9 @@ enum class Do {
     Pumping,       // from now on (`number` 1) or no more (0), calls run the posted messages first
     Wait,          // `number` milliseconds go by, the message loop running (and timers with it)
     Log,           // TaskBarSetLog with the log procedure `number` names (LogProcedure)
+    IconAndTip,    // TaskBarButtonIconAndTip(index, icon, text)
+    IconAndTipW,   // TaskBarButtonIconAndTipW(index, icon, text as UTF-16)
+    ForgetIcon,    // TaskBarForgetIcon(icon), as the include file's KelviraFreeIcon does
 };
 
 // The log procedures a Log step registers.
@@ -178,6 +181,19 @@ inline Step Pumping(bool on) {
 }
 inline Step Wait(int64_t milliseconds) {
     return {Do::Wait, Wnd::Zero, milliseconds};
+}
+inline Step IconAndTip(int32_t index, Icon icon, const char* tip) {
+    Step step{Do::IconAndTip, Wnd::Zero, 0, tip, icon};
+    step.index = index;
+    return step;
+}
+inline Step IconAndTipW(int32_t index, Icon icon, const char* utf8) {
+    Step step = IconAndTip(index, icon, utf8);
+    step.what = Do::IconAndTipW;
+    return step;
+}
+inline Step ForgetIcon(Icon icon) {
+    return {Do::ForgetIcon, Wnd::Zero, 0, nullptr, icon};
 }
 inline Step Log(LogProcedure procedure) {
     return {Do::Log, Wnd::Zero, static_cast<int64_t>(procedure)};

@@ -152,12 +152,13 @@ std::string ProcName(Wnd wnd, WNDPROC proc) {
 
 std::string StepText(const Step& step) {
     static const char* const names[] = {
-        "Value",     "State",       "Tooltip",    "Overlay",    "AddButton", "Enable",
-        "ButtonTip", "ButtonIcon",  "Update",     "Destroy",    "Send",      "Subclass",
-        "CheckProc", "OwnButton",   "Show",       "Hide",       "Restart",   "ShellClick",
-        "TooltipW",  "OverlayW",    "AddButtonW", "ButtonTipW", "Reload",    "ChangeDisplay",
-        "Busy",      "EndExplorer", "Pumping",    "Wait",       "Log"};
-    static_assert(std::size(names) == static_cast<size_t>(Do::Log) + 1);
+        "Value",       "State",       "Tooltip",    "Overlay",    "AddButton", "Enable",
+        "ButtonTip",   "ButtonIcon",  "Update",     "Destroy",    "Send",      "Subclass",
+        "CheckProc",   "OwnButton",   "Show",       "Hide",       "Restart",   "ShellClick",
+        "TooltipW",    "OverlayW",    "AddButtonW", "ButtonTipW", "Reload",    "ChangeDisplay",
+        "Busy",        "EndExplorer", "Pumping",    "Wait",       "Log",       "IconAndTip",
+        "IconAndTipW", "ForgetIcon"};
+    static_assert(std::size(names) == static_cast<size_t>(Do::ForgetIcon) + 1);
     return std::string(names[static_cast<int>(step.what)]) + " " + Name(step.wnd) + " number " +
            std::to_string(step.number) + " index " + std::to_string(step.index) + " wParam " +
            Hex(step.wParam);
@@ -290,6 +291,16 @@ void RunStep(World& world, const Step& step) {
         break;
     case Do::Log:
         dll.TaskBarSetLog(LogProcedureOf(static_cast<LogProcedure>(number)));
+        break;
+    case Do::IconAndTip:
+        dll.TaskBarButtonIconAndTip(step.index, world.IconHandle(step.icon), step.text);
+        break;
+    case Do::IconAndTipW:
+        dll.TaskBarButtonIconAndTipW(step.index, world.IconHandle(step.icon),
+                                     Utf16(step.text).Get());
+        break;
+    case Do::ForgetIcon:
+        dll.TaskBarForgetIcon(world.IconHandle(step.icon));
         break;
     case Do::CheckProc: {
         const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));

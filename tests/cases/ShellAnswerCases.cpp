@@ -107,6 +107,18 @@ const Case Rows[] = {
         }())
         .Showing({Shows(Wnd::Host, "button"), Shows(Wnd::Wizard, "button, progress normal 50/100"),
                   Shows(Wnd::Other, "button")}),
+    // An icon the script frees is never sent again: the new buttons after a restart show no
+    // overlay, and the toolbar's button no icon, where the script set none since.
+    Case("ForgottenIconIsNotSentAgainAfterARestart",
+         {Add(1), Update(Wnd::Wizard), Overlay(Wnd::Wizard, Icon::First), ForgetIcon(Icon::First),
+          Restart()},
+         {AddButtons(Wnd::Wizard, {Record(0)}), OverlayIcon(Wnd::Wizard, Icon::First),
+          RenewedTaskbarList(), AddButtons(Wnd::Wizard, {{0, Icon::None, "tip", 0}}),
+          AddButtons(Wnd::Wizard, {{0, Icon::None, "tip", 0}}),
+          UpdateButtons(Wnd::Wizard, {{0, Icon::None, "tip", 0}})})
+        .Showing({Shows(Wnd::Host, "button"),
+                  Shows(Wnd::Wizard, R"(button, toolbar [{0 0 "tip" 0}])"),
+                  Shows(Wnd::Other, "button")}),
     // Another module subclasses the toolbar's window after Kelvira: the teardown takes out
     // Kelvira's links only, and the other's procedure stays in place.
     Case("SubclassPutInAfterKelvirasStaysThroughTheTeardown",

@@ -135,6 +135,13 @@ const Case Rows[] = {
      {AddButtons(Wnd::Host, {})},
      {"proc Host replaced", "proc Host own"}},
 
+    // An icon and a tip changed together go in one update, as the script asked them.
+    {"IconAndTipGoInOneUpdate",
+     {Add(1), Add(2), Update(Wnd::Wizard), IconAndTip(2, Icon::Second, "Resume"),
+      IconAndTipW(1, Icon::Third, Pause), IconAndTip(9, Icon::Second, "none")},
+     {AddButtons(Wnd::Wizard, {Record(0), Record(1)}),
+      UpdateButtons(Wnd::Wizard, {Record(0), {1, Icon::Second, "Resume", 0}}),
+      UpdateButtons(Wnd::Wizard, {{0, Icon::Third, Pause, 0}, {1, Icon::Second, "Resume", 0}})}},
     ClickRow("FirstButton", CommandMessage, Clicked(0), "click 1"),
     ClickRow("ThirdButton", CommandMessage, Clicked(2), "click 3"),
     ClickRow("UnfilledSlot", CommandMessage, Clicked(3), nullptr),

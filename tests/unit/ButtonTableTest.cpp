@@ -94,6 +94,34 @@ TEST_F(ButtonTableTest, ALongTipInUtf8IsCutAtACharacter) {
     EXPECT_EQ(winsim::HeapAllocations(), 0);
 }
 
+// In a double-byte code page a character of two bytes makes one unit: a long tip keeps its first
+// 259 characters whole, whether the cut falls after a lead byte or after a single byte.
+TEST_F(ButtonTableTest, ALongTipInADoubleByteCodePageKeepsWholeCharacters) {
+    const std::string pair = "\x82\xA0"; // a lead byte and its trail byte
+    const struct {
+        const char* name;
+        std::string tip;
+        size_t units;
+    } rows[] = {
+        {"two bytes a character", Repeat(pair, 300), 259},
+        {"a lead byte at the cut", "a" + Repeat(pair, 300), 259},
+        {"single bytes", std::string(300, '\xB1'), 259},
+    };
+    library.Unload();
+    winsim::SetAnsiCodePage(932);
+    LoadLibrary();
+    exports = library.Exports();
+    Install(1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        exports.TaskBarButtonToolTip(1, row.tip.c_str());
+        const std::u16string kept(Sent().at(0).szTip);
+        EXPECT_EQ(kept.size(), row.units);
+        EXPECT_EQ(kept.find(u'\x30FB'), std::u16string::npos) << "half a character kept";
+    }
+    EXPECT_EQ(winsim::HeapAllocations(), 0);
+}
+
 // A UTF-16 tip is copied two units a round: lengths about the field's end, odd and even, keep
 // their first 259 units and the terminator, and what lies past it stays as it was.
 TEST_F(ButtonTableTest, UnicodeTipsKeepTheirFirst259Units) {

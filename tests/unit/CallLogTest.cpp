@@ -27,8 +27,12 @@ enum : LONG {
     NotAdded = 8,
     NoToolbar = 9,
     Added = 10,
+    Busy = 11,
+    NoShell = 12,
     ShownAgain = 20,
     NeverShown = 21,
+    IconShown = 23,
+    RoutesNoClick = 24,
 };
 
 std::string Heard(LONG outcome, HWND window = nullptr, LONG value = 0) {
@@ -92,6 +96,37 @@ TEST_F(CallLogTest, EachCallSaysWhatCameOfIt) {
         {"outside the table",
          [&] { exports.TaskBarButtonToolTipW(8, u"x"); },
          {Heard(OutsideTable, nullptr, 8)}},
+        {"a busy shell",
+         [&] {
+             winsim::Shell().busyCalls = 1;
+             exports.SetTaskBarProgressValue(host, 5);
+         },
+         {Heard(Busy, host)}},
+        {"no Explorer",
+         [&] {
+             winsim::EndExplorer();
+             exports.SetTaskBarProgressValue(host, 6);
+             exports.SetTaskBarProgressValue(host, 7);
+             winsim::RestartShell();
+             winsim::DispatchPosted();
+         },
+         {Heard(NoShell, host), Heard(NoShell, host), Heard(ShownAgain, host)}},
+        {"an icon freed while shown",
+         [&] {
+             exports.SetTaskBarOverlayIcon(host, reinterpret_cast<HICON>(0x40));
+             exports.TaskBarUpdateButtons(wizard);
+             exports.TaskBarButtonIcon(1, reinterpret_cast<HICON>(0x40));
+             exports.TaskBarForgetIcon(reinterpret_cast<HICON>(0x40));
+         },
+         {Heard(Sent, host), Heard(Kept, wizard), Heard(Kept, wizard), Heard(IconShown, host, 0)}},
+        {"a toolbar button's icon freed while shown",
+         [&] {
+             ShowWindow(wizard, SW_SHOWNA);
+             winsim::DispatchPosted();
+             exports.TaskBarButtonIcon(1, reinterpret_cast<HICON>(0x50));
+             exports.TaskBarForgetIcon(reinterpret_cast<HICON>(0x50));
+         },
+         {Heard(ShownAgain, wizard), Heard(Sent, wizard), Heard(IconShown, wizard, 1)}},
         {"a full table",
          [&] {
              for (int i = 0; i < 7; ++i) {

@@ -41,7 +41,7 @@ TEST_F(CoreTest, LoadOnWindows7FindsTheHostWindowAndHoldsTheObjectTwice) {
     const HWND host = winsim::AddWindow({u"TApplication"});
     ASSERT_TRUE(library.Load());
 
-    std::vector<std::string> expected = {Call("GetACP"), Version};
+    std::vector<std::string> expected = {Call("GetACP"), Call("GetCPInfo", 1252), Version};
     Append(expected, Lookup({host}));
     Append(expected, Creation);
     Append(expected, {"ITaskbarList3::AddRef()", "ITaskbarList3::AddRef()",
@@ -80,7 +80,7 @@ TEST_P(GateTest, DecidesWhatTheLoadDoes) {
     const HWND host = winsim::AddWindow({u"TApplication"});
     ASSERT_TRUE(library.Load());
 
-    std::vector<std::string> expected = {Call("GetACP"), Version};
+    std::vector<std::string> expected = {Call("GetACP"), Call("GetCPInfo", 1252), Version};
     if (gate.win7) {
         Append(expected, Lookup({host}));
         Append(expected, Creation);

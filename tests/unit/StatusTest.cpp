@@ -141,7 +141,7 @@ TEST_F(StatusTest, LongToolTipIsConvertedAsFarAsItIsKeptAndSentSo) {
 // A code page the system cannot convert from: every text is empty, short or long, sent or kept
 // in a button's record.
 TEST_F(StatusTest, TextsThatDoNotConvertAreEmpty) {
-    winsim::SetAnsiCodePage(932);
+    winsim::SetAnsiCodePage(1251);
     LoadLibrary();
     const KelviraExports exports = library.Exports();
     exports.TaskBarAddButton(nullptr, "tip", nullptr, 1);

@@ -35,15 +35,18 @@ const ExportRow Exports[] = {
     {13, "SetTaskBarProgressState", 8}, // Wnd, State
     {14, "SetTaskBarProgressValue", 8}, // Wnd, Value
     // The Unicode forms, after the 8-bit ones.
-    {15, "SetTaskBarToolTipW", 8},      // Wnd, Text
-    {16, "TaskBarAddButtonW", 16},      // Icon, Tip, ClickProc, Background
-    {17, "TaskBarButtonToolTipW", 8},   // Index, Tip
-    {18, "SetTaskBarOverlayIconW", 12}, // Wnd, Icon, Description
-    {19, "TaskBarSetLog", 4},           // Procedure
+    {15, "SetTaskBarToolTipW", 8},        // Wnd, Text
+    {16, "TaskBarAddButtonW", 16},        // Icon, Tip, ClickProc, Background
+    {17, "TaskBarButtonToolTipW", 8},     // Index, Tip
+    {18, "SetTaskBarOverlayIconW", 12},   // Wnd, Icon, Description
+    {19, "TaskBarSetLog", 4},             // Procedure
+    {20, "TaskBarForgetIcon", 4},         // Icon
+    {21, "TaskBarButtonIconAndTip", 12},  // Index, Icon, Tip
+    {22, "TaskBarButtonIconAndTipW", 12}, // Index, Icon, Tip
 };
 
-// Ordinals 1 to 19 belong to the library; a slot without a row above must stay empty.
-constexpr DWORD OrdinalCount = 19;
+// Ordinals 1 to 22 belong to the library; a slot without a row above must stay empty.
+constexpr DWORD OrdinalCount = 22;
 
 // The export directory of a loaded module.
 class ExportDirectory {

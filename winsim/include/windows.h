@@ -205,7 +205,14 @@ DWORD WINAPI GetLastError();
 UINT WINAPI GetACP();
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out,
                                int units);
-BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE byte);
+#define MAX_LEADBYTES 12
+#define MAX_DEFAULTCHAR 2
+struct CPINFO {
+    UINT MaxCharSize;
+    BYTE DefaultChar[MAX_DEFAULTCHAR];
+    BYTE LeadByte[MAX_LEADBYTES];
+};
+BOOL WINAPI GetCPInfo(UINT codePage, CPINFO* info);
 DWORD WINAPI GetCurrentThreadId();
 HMODULE WINAPI LoadLibraryW(LPCWSTR name);
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);

@@ -155,9 +155,37 @@ uint32_t NextFromUtf8(const unsigned char*& text, const unsigned char* end) {
     return code;
 }
 
+// Enough of code page 932 to count what a text makes: ASCII, the half-width katakana of single
+// bytes, and a character for each lead byte with its trail byte (which character is not the
+// point here); a lead byte without a trail byte is the page's default character.
+std::u16string DecodeCp932(const unsigned char* bytes, size_t length) {
+    std::u16string out;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char byte = bytes[i];
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        if (!lead) {
+            out += byte < 0x80                    ? static_cast<char16_t>(byte)
+                   : byte >= 0xA1 && byte <= 0xDF ? static_cast<char16_t>(0xFF61 + byte - 0xA1)
+                                                  : u'\x30FB';
+            continue;
+        }
+        const unsigned char trail = i + 1 < length ? bytes[i + 1] : 0;
+        if (trail < 0x40 || trail == 0x7F || trail > 0xFC) {
+            out += u'\x30FB';
+            continue;
+        }
+        out += static_cast<char16_t>(0x4E00 + ((byte << 8 | trail) % 0x5000));
+        ++i;
+    }
+    return out;
+}
+
 std::u16string Decode(UINT codePage, const char* text, size_t length) {
     std::u16string out;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (codePage == 932) {
+        return DecodeCp932(bytes, length);
+    }
     if (codePage == 1252) {
         for (size_t i = 0; i < length; ++i) {
             out += FromCp1252(bytes[i]);
@@ -178,14 +206,14 @@ std::u16string Decode(UINT codePage, const char* text, size_t length) {
 
 } // namespace
 
-// Code pages 1252 and 65001 (UTF-8); any other fails, as for a code page the system lacks.
+// Code pages 1252, 932 and 65001 (UTF-8); any other fails, as for a code page the system lacks.
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out,
                                int units) {
     Record(Call("MultiByteToWideChar", codePage, flags, text, bytes, units));
     if (codePage == 0) {
         codePage = AnsiCodePageNow;
     }
-    if ((codePage != 1252 && codePage != 65001) || text == nullptr) {
+    if ((codePage != 1252 && codePage != 932 && codePage != 65001) || text == nullptr) {
         FailWith(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -206,11 +234,29 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int byte
     return static_cast<int>(converted.size());
 }
 
-// Code pages 1252 and 65001 have no lead bytes; IsDBCSLeadByteEx answers FALSE for them, as for a
-// byte that is none.
-BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE byte) {
-    Record(Call("IsDBCSLeadByteEx", codePage, static_cast<unsigned>(byte)));
-    return FALSE;
+// What the library reads of a code page: its lead bytes, those of code page 932 as Windows gives
+// them. A code page winsim cannot convert from is not known.
+BOOL WINAPI GetCPInfo(UINT codePage, CPINFO* info) {
+    Record(Call("GetCPInfo", codePage));
+    *info = {};
+    switch (codePage) {
+    case 1252:
+        info->MaxCharSize = 1;
+        return TRUE;
+    case 932:
+        info->MaxCharSize = 2;
+        info->LeadByte[0] = 0x81;
+        info->LeadByte[1] = 0x9F;
+        info->LeadByte[2] = 0xE0;
+        info->LeadByte[3] = 0xFC;
+        return TRUE;
+    case 65001:
+        info->MaxCharSize = 4;
+        return TRUE;
+    default:
+        FailWith(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
 }
 
 HANDLE WINAPI GetProcessHeap() {
