@@ -907,12 +907,13 @@ case_hide_show() {
 }
 
 # The shell's side of a record as button_life has it, with the shell's answers beyond the buttons'
-# life: a display change, a busy Explorer, Explorer gone.
+# life: a display change, a busy Explorer, Explorer gone, and the host's loop again after a call
+# ran it.
 answers_life() { # RECORD
   awk '/^- Destroyed$/ { gone = 1; next }
     gone && /^- Shows / { next }
     { gone = 0 }
-    /^- (Button|Delivered|Shows|Restart$|Filter|Display changed$|Busy for|Explorer gone$)/' "$1"
+    /^- (Button|Delivered|Shows|Restart$|Filter|Display changed$|Busy for|Explorer gone$|Back in the host.s loop$)/' "$1"
 }
 
 # expect_before FIRST SECOND RECORD WHAT: a line FIRST (a fixed string) comes before a line SECOND

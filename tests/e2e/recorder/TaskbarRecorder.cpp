@@ -71,7 +71,8 @@
 // KELVIRA_TASKBAR_PUMP="<module>!<operation>#<n>": from the n-th such call on, every call that
 // reaches the buttons first runs the messages posted to the host's thread, as a call's modal loop
 // does, and then takes effect ("- Message loop in <module> <operation>" when there were any); the
-// calls their procedures make are answered, and recorded, before the call that ran them.
+// calls their procedures make are answered, and recorded, before the call that ran them. When
+// the host's own loop runs again, "- Back in the host's loop" and what every button shows.
 //
 // KELVIRA_TASKBAR_CLICKS="<id> <id> ..." plays the user: after each successful
 // ThumbBarAddButtons it posts one click notification per id to the toolbar's window, as the shell
@@ -518,8 +519,19 @@ UINT BroadcastShowsMessage() {
     return message;
 }
 
+// Posted to the host's thread once a call has run its messages: when the host's own loop takes
+// it ("- Back in the host's loop"), every call made meanwhile has taken effect, and what every
+// button shows is recorded.
+UINT LoopOverMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarRecorderLoopOver");
+    return message;
+}
+
+bool LoopOverPosted = false;
+
 bool IsMarker(UINT message) {
-    return message == ShowsMessage() || message == BroadcastShowsMessage();
+    return message == ShowsMessage() || message == BroadcastShowsMessage() ||
+           message == LoopOverMessage();
 }
 
 // RunPostedMessages runs, that many deep: a marker it takes is not the host's loop's.
@@ -538,6 +550,12 @@ LRESULT CALLBACK WatchQueue(int code, WPARAM removal, LPARAM lParam) {
         Record("- Delivered TaskbarButtonCreated to " + Window(message.hwnd));
         RecordButton(message.hwnd);
         // The recorder's own: nothing for the window's procedure.
+        message.message = WM_NULL;
+    }
+    if (hostLoop && message.message == LoopOverMessage()) {
+        LoopOverPosted = false;
+        Record("- Back in the host's loop");
+        RecordButtons();
         message.message = WM_NULL;
     }
     if (hostLoop && message.message == BroadcastShowsMessage()) {
@@ -764,6 +782,9 @@ void RunPostedMessages() {
     }
     for (const MSG& marker : markers) {
         PostMessageW(marker.hwnd, marker.message, 0, 0);
+    }
+    if (recorded && !LoopOverPosted) {
+        LoopOverPosted = PostThreadMessageW(GetCurrentThreadId(), LoopOverMessage(), 0, 0) != FALSE;
     }
     --LoopsInCalls;
 }
