@@ -916,12 +916,13 @@ answers_life() { # RECORD
     /^- (Button|Delivered|Shows|Restart$|Filter|Display changed$|Busy for|Explorer gone$|Back in the host.s loop$)/' "$1"
 }
 
-# expect_before FIRST SECOND RECORD WHAT: a line FIRST (a fixed string) comes before a line SECOND
-# in RECORD.
-expect_before() {
-  awk -v first="$1" -v second="$2" '$0 == first && !seen { seen = NR }
-    $0 == second && seen { found = 1; exit }
-    END { exit !found }' "$3" || fail "$4"
+# expect_inside FROM PATTERN UNTIL RECORD WHAT: a line that matches the extended regular expression
+# PATTERN comes after the line FROM and before the line UNTIL (fixed strings) of RECORD.
+expect_inside() {
+  awk -v from="$1" -v pattern="$2" -v until="$3" '$0 == from { inside = 1; next }
+    inside && $0 == until { exit }
+    inside && $0 ~ pattern { found = 1; exit }
+    END { exit !found }' "$4" || fail "$5"
 }
 
 # installers/ScaleClicks.iss: the tooltip asked for in InitializeSetup only, on the button of OWNER
@@ -941,8 +942,9 @@ case_scale_clicks() {
   install_recorded "$work/ScaleClicks.exe" recorded
   expect_clean_end recorded
   expect_owner_only "$work/recorded.txt"
-  # The clicks waited for the call after the toolbar's, and ran inside it.
-  expect_before "- Message loop in Kelvira.dll SetProgressValue" "Kelvira.dll SetProgressValue $owner 30 100" \
+  # The clicks waited for the call after the toolbar's, and their procedures' calls came inside it.
+  expect_inside "- Message loop in Kelvira.dll SetProgressValue" \
+    '^Kelvira[.]dll ThumbBarUpdateButtons .*"Kelvira: counted 1"' "Kelvira.dll SetProgressValue $owner 30 100" \
     "$work/recorded.txt" "the clicks did not run inside the call that followed the toolbar's"
   toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
   shown="$work/toolbar.txt"
