@@ -9,6 +9,11 @@
 #                                       installers/ShellRestart.iss (the demo): Explorer restarts
 #                                       after CALL ("<module>!<operation>#<n>") on the installing
 #                                       page, and everything comes back on the button
+#   e2e.sh scale-clicks VERSION OWNER   installers/ScaleClicks.iss: a tooltip of InitializeSetup's,
+#                                       clicks run inside a call, a change of the display's scale,
+#                                       a button added late: the button shows what was asked
+#   e2e.sh outage VERSION OWNER         installers/Outage.iss: Explorer busy, and gone and back:
+#                                       the button shows what was asked
 #   e2e.sh status VERSION OWNER         fixed status calls, compared with what was recorded
 #   e2e.sh texts VERSION OWNER          installers/Texts.iss: Greek and CJK texts of the script on
 #                                       the button, through the include file
@@ -69,6 +74,8 @@ plain_prefix=$plain_template
 recorder_prefix=$recorder_template
 unset KELVIRA_TASKBAR_FAIL KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_CLICKS KELVIRA_TASKBAR_NOBUTTON \
   KELVIRA_TASKBAR_RESTART KELVIRA_TASKBAR_ELEVATED KELVIRA_TASKBAR_SLOW
+unset KELVIRA_TASKBAR_DISPLAY KELVIRA_TASKBAR_BUSY KELVIRA_TASKBAR_GONE KELVIRA_TASKBAR_BACK \
+  KELVIRA_TASKBAR_PUMP
 # The button ids the recorder clicks in the demo, for expected/toolbar-*.txt: say hello, lock,
 # unlock, say hello.
 demo_clicks="0 1 2 0"
@@ -899,6 +906,81 @@ case_hide_show() {
   ok "Inno Setup $version: what the script asked while $owner was hidden showed on its new button (${3:-refuse})"
 }
 
+# The shell's side of a record as button_life has it, with the shell's answers beyond the buttons'
+# life: a display change, a busy Explorer, Explorer gone, and the host's loop again after a call
+# ran it.
+answers_life() { # RECORD
+  awk '/^- Destroyed$/ { gone = 1; next }
+    gone && /^- Shows / { next }
+    { gone = 0 }
+    /^- (Button|Delivered|Shows|Restart$|Filter|Display changed$|Busy for|Explorer gone$|Back in the host.s loop$)/' "$1"
+}
+
+# expect_inside FROM PATTERN UNTIL RECORD WHAT: a line that matches the extended regular expression
+# PATTERN comes after the line FROM and before the line UNTIL (fixed strings) of RECORD.
+expect_inside() {
+  awk -v from="$1" -v pattern="$2" -v until="$3" '$0 == from { inside = 1; next }
+    inside && $0 == until { exit }
+    inside && $0 ~ pattern { found = 1; exit }
+    END { exit !found }' "$4" || fail "$5"
+}
+
+# installers/ScaleClicks.iss: the tooltip asked for in InitializeSetup only, on the button of OWNER
+# (the 6.4 wizard follows window 0 by itself); on the installing page the recorder's clicks run
+# inside the next call, which runs the host's posted messages first, and their procedures' calls
+# with them; the display's scale changes, the buttons stay and the library gives them its record
+# again; the later progress values and a button added to the toolbar after its installation show
+# at once.
+case_scale_clicks() {
+  version=$1 owner=$2
+  options refuse
+  fresh_work "scale-clicks-$version"
+  compile "$here/installers/ScaleClicks.iss" ScaleClicks
+  clicks="0 1 0"
+  export KELVIRA_TASKBAR_PUMP='Kelvira.dll!ThumbBarAddButtons#1'
+  export KELVIRA_TASKBAR_DISPLAY='Kelvira.dll!SetProgressValue#1'
+  install_recorded "$work/ScaleClicks.exe" recorded
+  expect_clean_end recorded
+  expect_owner_only "$work/recorded.txt"
+  # The clicks waited for the call after the toolbar's, and their procedures' calls came inside it.
+  expect_inside "- Message loop in Kelvira.dll SetProgressValue" \
+    '^Kelvira[.]dll ThumbBarUpdateButtons .*"Kelvira: counted 1"' "Kelvira.dll SetProgressValue $owner 30 100" \
+    "$work/recorded.txt" "the clicks did not run inside the call that followed the toolbar's"
+  toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
+  shown="$work/toolbar.txt"
+  expect_sequence "$work/toolbar.txt" "$here/expected/scale-clicks-log.txt" >&2 ||
+    fail "the clicks did not run the click procedures of $here/expected/scale-clicks-log.txt"
+  shown="$work/recorded.txt"
+  # The new taskbar's object: one, made after the broadcast.
+  [ "$(sed -n '/^- Display changed$/,$p' "$work/recorded.txt" | grep -c '^Kelvira\.dll HrInit$')" -eq 1 ] ||
+    fail "Kelvira.dll did not make one fresh taskbar-list object after the display change"
+  answers_life "$work/recorded.txt" >"$work/life.txt"
+  expect_same "$(life_expected scale-clicks)" "$work/life.txt" "the buttons' life"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: through a scale change and clicks inside a call the button of $owner showed what was asked"
+}
+
+# installers/Outage.iss: Explorer busy for two calls, and the next call but one gives the shell
+# everything again, as the button shows when Explorer ends after the next call; more asked while
+# Explorer is gone, and back a while later through the loop: the new button shows all of it; busy
+# for the script's last call, and the retry gives the shell what it did not take, as the button
+# shows at the end.
+case_outage() {
+  version=$1 owner=$2
+  options refuse
+  fresh_work "outage-$version"
+  compile "$here/installers/Outage.iss" Outage
+  export KELVIRA_TASKBAR_BUSY='Kelvira.dll!SetProgressValue#1:2 Kelvira.dll!SetProgressState#1'
+  export KELVIRA_TASKBAR_GONE='Kelvira.dll!SetOverlayIcon#1' KELVIRA_TASKBAR_BACK=300ms
+  install_recorded "$work/Outage.exe" recorded
+  expect_clean_end recorded
+  expect_owner_only "$work/recorded.txt"
+  answers_life "$work/recorded.txt" >"$work/life.txt"
+  expect_same "$(life_expected outage)" "$work/life.txt" "the buttons' life"
+  expect_released "$work/recorded.txt"
+  ok "Inno Setup $version: a busy Explorer and one gone and back left the button of $owner showing what was asked"
+}
+
 # What a sample's button showed: Kelvira.dll's calls, the toolbar's clicks and the shell's side,
 # in the order they came, from the button that Kelvira.dll's first call found. What came before
 # is the host's start, the same for every script (up to 6.3 it shows its application window,
@@ -1076,6 +1158,8 @@ case "$command" in
   load-failure) case_load_failure "$@" ;;
   preview) case_preview "$@" ;;
   hide-show) case_hide_show "$@" ;;
+  scale-clicks) case_scale_clicks "$@" ;;
+  outage) case_outage "$@" ;;
   without-include) case_without_include "$@" ;;
   late-calls) case_late_calls "$@" ;;
   uninstall) case_uninstall "$@" ;;

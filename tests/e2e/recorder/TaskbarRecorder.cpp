@@ -54,6 +54,26 @@
 // the shell's ticks, a thread timer served by the host's message loop every ButtonDelayMs, one
 // button a tick; a restart removes every button, and they come back the same way.
 //
+// KELVIRA_TASKBAR_DISPLAY="<module>!<operation>#<n>": the display's scale changes after the n-th
+// such call: "- Display changed", and "TaskbarCreated" posted to the host's top-level windows;
+// every button stays as it was, and no "TaskbarButtonCreated" follows.
+//
+// KELVIRA_TASKBAR_BUSY="<module>!<operation>#<n>[:<calls>] ...": Explorer is busy from each such
+// call on ("- Busy for <calls> calls"): that many calls of any module, one unless given, fail with
+// HRESULT_FROM_WIN32(ERROR_TIMEOUT) and change nothing.
+//
+// KELVIRA_TASKBAR_GONE="<module>!<operation>#<n>": Explorer ends after the n-th such call
+// ("- Explorer gone", what every button showed up to then): no button is left, and every call
+// fails with HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE). KELVIRA_TASKBAR_BACK="<n>ms" brings
+// it back that long after, "<n>" after the n-th call that found it gone: a restart, through the
+// host's message loop, as KELVIRA_TASKBAR_RESTART's.
+//
+// KELVIRA_TASKBAR_PUMP="<module>!<operation>#<n>": from the n-th such call on, every call that
+// reaches the buttons first runs the messages posted to the host's thread, as a call's modal loop
+// does, and then takes effect ("- Message loop in <module> <operation>" when there were any); the
+// calls their procedures make are answered, and recorded, before the call that ran them. When
+// the host's own loop runs again, "- Back in the host's loop" and what every button shows.
+//
 // KELVIRA_TASKBAR_CLICKS="<id> <id> ..." plays the user: after each successful
 // ThumbBarAddButtons it posts one click notification per id to the toolbar's window, as the shell
 // does when a button is clicked, so they arrive through the host's message loop once the call has
@@ -62,10 +82,11 @@
 // What a button shows is recorded as "- Shows <class>: <shell::Describe>", icons named as in the
 // call lines: every button when an object is destroyed ("- Destroyed"), and at a restart; a
 // window's button before it goes; and a window's new button once the window has taken the
-// shell's message ("- Delivered TaskbarButtonCreated to <class>"), with whatever the window put
-// back on it. When an object is destroyed, the window procedure of the last window that got a
-// toolbar through it is recorded by the module it lies in: a library must have put the window's
-// own procedure back by then.
+// shell's message ("- Delivered TaskbarButtonCreated to <class>"), or the broadcast of a display
+// change ("- Delivered TaskbarCreated to <class>"), with whatever the window put back on it. When
+// an object is destroyed, the window procedure of the last window that got a toolbar through it is
+// recorded by the module it lies in: a library must have put the window's own procedure back by
+// then.
 //
 // From its load on, a crash of the process is recorded as "- Crash <code> at <module>" and ends it
 // at once with the exception code as its exit code, as Windows does (CrashRecord.h): also one
@@ -86,11 +107,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 LONG LiveObjects = 0;
+// How the shell answers every call while Explorer is not running (ShellModel.h).
+constexpr HRESULT ExplorerNotRunning = static_cast<HRESULT>(0x80070578L);
 // The window that got the toolbar, whichever object of the process added it.
 HWND ToolbarWindow = nullptr;
 
@@ -355,19 +379,19 @@ void ExpectMessageBox() {
     }
 }
 
-// "<module>!<operation>#<n>" of an environment variable: the n-th call of that operation from that
-// module, every one when no n is given.
+// "<module>!<operation>#<n>", as an environment variable gives it: the n-th call of that operation
+// from that module, every one when no n is given.
 class CallChoice {
   public:
-    CallChoice(const wchar_t* variable, unsigned long fallback) {
-        call_ = Utf8(Environment(variable).c_str());
-        nth_ = fallback;
+    CallChoice(std::string text, unsigned long fallback) : call_(std::move(text)), nth_(fallback) {
         const size_t hash = call_.find('#');
         if (hash != std::string::npos) {
             nth_ = std::strtoul(call_.c_str() + hash + 1, nullptr, 10);
             call_.resize(hash);
         }
     }
+    CallChoice(const wchar_t* variable, unsigned long fallback)
+        : CallChoice(Utf8(Environment(variable).c_str()), fallback) {}
 
     // Whether this call is a chosen one; counts the calls it names.
     bool Matches(const std::string& call) {
@@ -487,6 +511,32 @@ LRESULT CALLBACK WatchWindow(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Posted behind a "TaskbarCreated" that kept the buttons, to each window that has one: once the
+// window has taken the broadcast ("- Delivered TaskbarCreated to <class>"), its button is recorded
+// with whatever the window sent it again.
+UINT BroadcastShowsMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarRecorderShowsAfterBroadcast");
+    return message;
+}
+
+// Posted to the host's thread once a call has run its messages: when the host's own loop takes
+// it ("- Back in the host's loop"), every call made meanwhile has taken effect, and what every
+// button shows is recorded.
+UINT LoopOverMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarRecorderLoopOver");
+    return message;
+}
+
+bool LoopOverPosted = false;
+
+bool IsMarker(UINT message) {
+    return message == ShowsMessage() || message == BroadcastShowsMessage() ||
+           message == LoopOverMessage();
+}
+
+// RunPostedMessages runs, that many deep: a marker it takes is not the host's loop's.
+int LoopsInCalls = 0;
+
 // Sees each posted message as the host's loop takes it from the queue.
 void MakeDueButton();
 
@@ -495,10 +545,22 @@ LRESULT CALLBACK WatchQueue(int code, WPARAM removal, LPARAM lParam) {
     if (code == HC_ACTION && removal == PM_REMOVE) {
         MakeDueButton();
     }
-    if (code == HC_ACTION && removal == PM_REMOVE && message.message == ShowsMessage()) {
+    const bool hostLoop = code == HC_ACTION && removal == PM_REMOVE && LoopsInCalls == 0;
+    if (hostLoop && message.message == ShowsMessage()) {
         Record("- Delivered TaskbarButtonCreated to " + Window(message.hwnd));
         RecordButton(message.hwnd);
         // The recorder's own: nothing for the window's procedure.
+        message.message = WM_NULL;
+    }
+    if (hostLoop && message.message == LoopOverMessage()) {
+        LoopOverPosted = false;
+        Record("- Back in the host's loop");
+        RecordButtons();
+        message.message = WM_NULL;
+    }
+    if (hostLoop && message.message == BroadcastShowsMessage()) {
+        Record("- Delivered TaskbarCreated to " + Window(message.hwnd));
+        RecordButton(message.hwnd);
         message.message = WM_NULL;
     }
     return CallNextHookEx(nullptr, code, removal, lParam);
@@ -548,8 +610,9 @@ void CALLBACK MakeButtonTick(HWND, UINT, UINT_PTR, DWORD) {
     MakeDueButton();
 }
 
-// The new taskbar's broadcast, to the top-level windows of the host's process.
-BOOL CALLBACK PostTaskbarCreated(HWND window, LPARAM) {
+// The new taskbar's broadcast, to the top-level windows of the host's process; with `marked`, the
+// buttons staying as they were, the recorder's marker behind it to each window that has one.
+BOOL CALLBACK PostTaskbarCreated(HWND window, LPARAM marked) {
     static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
@@ -560,6 +623,9 @@ BOOL CALLBACK PostTaskbarCreated(HWND window, LPARAM) {
     // out is no news, and goes unrecorded.
     if (Shell().Reaches(window, message)) {
         PostMessageW(window, message, 0, 0);
+        if (marked != 0 && Shell().ButtonOf(window) != nullptr) {
+            PostMessageW(window, BroadcastShowsMessage(), 0, 0);
+        }
     }
     return TRUE;
 }
@@ -584,6 +650,152 @@ void RestartAfter(const std::string& call) {
     static CallChoice restart(L"KELVIRA_TASKBAR_RESTART", 1);
     if (restart.Matches(call)) {
         SetTimer(nullptr, 0, USER_TIMER_MINIMUM, RestartShell);
+    }
+}
+
+// The display's scale changes after the call KELVIRA_TASKBAR_DISPLAY chooses: the shell broadcasts
+// "TaskbarCreated" and every button stays as it was, toolbar and all (ShellModel.h: TranslucentTB
+// issue 417, lxn/walk PR 749). Posted at once, as from the shell's process; the host's queue hands
+// it over.
+void ChangeDisplayAfter(const std::string& call) {
+    static CallChoice display(L"KELVIRA_TASKBAR_DISPLAY", 1);
+    if (display.Matches(call)) {
+        Record("- Display changed");
+        EnumWindows(PostTaskbarCreated, 1);
+    }
+}
+
+// KELVIRA_TASKBAR_BUSY="<module>!<operation>#<n>[:<calls>] ...": Explorer stops answering at each
+// chosen call, for that many calls (one unless given), the chosen one first. A busy Explorer
+// fails a call with ERROR_TIMEOUT and takes nothing of it (ShellModel.h: WPF's
+// HandleTaskbarListError); every module's calls count, as they all wait on the same Explorer.
+struct BusyStreak {
+    CallChoice from;
+    int calls;
+};
+
+std::vector<BusyStreak>& BusyStreaks() {
+    static auto* const streaks = [] {
+        auto* list = new std::vector<BusyStreak>;
+        const std::string text = Utf8(Environment(L"KELVIRA_TASKBAR_BUSY").c_str());
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(' ', start);
+            end = end == std::string::npos ? text.size() : end;
+            std::string entry = text.substr(start, end - start);
+            start = end + 1;
+            if (entry.empty()) {
+                continue;
+            }
+            int calls = 1;
+            const size_t colon = entry.find(':');
+            if (colon != std::string::npos) {
+                calls = std::atoi(entry.c_str() + colon + 1);
+                entry.resize(colon);
+            }
+            list->push_back({CallChoice(entry, 1), calls});
+        }
+        return list;
+    }();
+    return *streaks;
+}
+
+// Before the shell answers the call.
+void BusyFrom(const std::string& call) {
+    for (BusyStreak& streak : BusyStreaks()) {
+        if (streak.from.Matches(call)) {
+            Record("- Busy for " + Number(static_cast<unsigned>(streak.calls)) +
+                   (streak.calls == 1 ? " call" : " calls"));
+            Shell().busyCalls = streak.calls;
+        }
+    }
+}
+
+// Calls still to find Explorer gone before it runs again (KELVIRA_TASKBAR_BACK=<n>); none counted
+// when 0.
+int CallsUntilBack = 0;
+
+// Explorer ends right after the call KELVIRA_TASKBAR_GONE chooses: every button goes, and every
+// call fails with ERROR_INVALID_WINDOW_HANDLE (ShellModel.h: WPF's "Explorer's not running")
+// until it runs again, which is a restart (RestartShell). KELVIRA_TASKBAR_BACK says when: "<n>ms"
+// that long after it went, "<n>" after the n-th call that found it gone, through the host's
+// message loop either way; never without it.
+void EndExplorerAfter(const std::string& call) {
+    static CallChoice gone(L"KELVIRA_TASKBAR_GONE", 1);
+    if (!gone.Matches(call)) {
+        return;
+    }
+    Record("- Explorer gone");
+    // What the buttons showed up to then.
+    RecordButtons();
+    Shell().ExplorerGone();
+    const std::string back = Utf8(Environment(L"KELVIRA_TASKBAR_BACK").c_str());
+    char* unit = nullptr;
+    const unsigned long amount = std::strtoul(back.c_str(), &unit, 10);
+    if (unit != back.c_str() && std::strcmp(unit, "ms") == 0) {
+        SetTimer(nullptr, 0, std::max<UINT>(static_cast<UINT>(amount), USER_TIMER_MINIMUM),
+                 RestartShell);
+    } else if (unit != back.c_str() && *unit == 0) {
+        CallsUntilBack = static_cast<int>(amount);
+    } else if (!back.empty()) {
+        Record("- Unknown KELVIRA_TASKBAR_BACK=" + back + ", Explorer stays gone");
+    }
+}
+
+void CountCallWhileGone() {
+    if (CallsUntilBack > 0 && --CallsUntilBack == 0) {
+        SetTimer(nullptr, 0, USER_TIMER_MINIMUM, RestartShell);
+    }
+}
+
+// "<module> <operation>" of the call the shell answers now, for the record of the messages it runs.
+std::string& CallAnswered() {
+    static auto* const call = new std::string;
+    return *call;
+}
+
+// A call's modal loop (ShellModel.h: Chromium's "runs a nested run loop"): the messages posted to
+// the host's thread, in the order they came, each dispatched to its window, before the call takes
+// effect. A timer's tick comes after every posted message, and is left for its time, as is a
+// WM_QUIT for the host's own loop. The recorder's markers go back to the end of the queue: the
+// window is still taking what came before them, and they are recorded once the host's own loop
+// gets to them.
+void RunPostedMessages() {
+    constexpr UINT SystemTimer = 0x0118; // WM_SYSTIMER
+    ++LoopsInCalls;
+    std::vector<MSG> markers;
+    bool recorded = false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE) != FALSE &&
+           message.message != WM_TIMER && message.message != SystemTimer &&
+           message.message != WM_QUIT) {
+        PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE);
+        if (IsMarker(message.message)) {
+            markers.push_back(message);
+            continue;
+        }
+        if (!recorded) {
+            Record("- Message loop in " + CallAnswered());
+            recorded = true;
+        }
+        DispatchMessageW(&message);
+    }
+    for (const MSG& marker : markers) {
+        PostMessageW(marker.hwnd, marker.message, 0, 0);
+    }
+    if (recorded && !LoopOverPosted) {
+        LoopOverPosted = PostThreadMessageW(GetCurrentThreadId(), LoopOverMessage(), 0, 0) != FALSE;
+    }
+    --LoopsInCalls;
+}
+
+// From the call KELVIRA_TASKBAR_PUMP chooses on, every call that reaches the buttons runs the
+// host thread's posted messages before it answers, the chosen one first.
+void PumpFrom(const std::string& call) {
+    static CallChoice pumping(L"KELVIRA_TASKBAR_PUMP", 1);
+    // Set once: a later call may be answered while the pump runs.
+    if (!Shell().pump && pumping.Matches(call)) {
+        Shell().pump = RunPostedMessages;
     }
 }
 
@@ -646,6 +858,9 @@ HRESULT Answer(const void* caller, const char* operation, const std::string& arg
     WatchMessageFilters(caller);
     const std::string module = ModuleOf(caller);
     const std::string call = module + "!" + operation;
+    BusyFrom(call);
+    PumpFrom(call);
+    CallAnswered() = module + " " + operation;
     const HRESULT result = Failing(call) ? E_FAIL : shell();
     std::string line = module + " " + operation + arguments;
     if (FAILED(result)) {
@@ -657,6 +872,11 @@ HRESULT Answer(const void* caller, const char* operation, const std::string& arg
     }
     Record(line);
     RestartAfter(call);
+    ChangeDisplayAfter(call);
+    EndExplorerAfter(call);
+    if (result == ExplorerNotRunning) {
+        CountCallWhileGone();
+    }
     return result;
 }
 
