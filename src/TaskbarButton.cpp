@@ -266,7 +266,8 @@ void SendToolbarOf(DrivenWindow& driven) {
     const HWND window = driven.window;
     const bool shown = window == ToolbarOwner ? SendToolbar(driven, window, ToolbarRecords)
                                               : SendHiddenToolbar(&driven, window);
-    if (DrivenWindow* still = Still(&driven, window)) {
+    // A busy shell says nothing of whether it took the toolbar: what was known stays.
+    if (DrivenWindow* still = Still(&driven, window); still != nullptr && !still->resend) {
         still->toolbarShown = shown;
     }
 }
