@@ -336,38 +336,39 @@ std::string Roles::NameOf(HICON icon) const {
     return Hex(reinterpret_cast<uintptr_t>(icon));
 }
 
-std::string Roles::Describe(const char* method, HWND window, const uint64_t (&values)[2],
-                            const std::optional<std::string>& text, const THUMBBUTTON* buttons,
-                            size_t count) const {
-    const std::string name(method);
-    if (name == "HrInit") {
+std::string Roles::Describe(const shell::TaskbarCall& call) const {
+    const std::string name = shell::MethodName(call.method);
+    if (call.method == shell::TaskbarMethod::HrInit) {
         return "HrInit()";
     }
-    const std::string wnd = NameOf(window);
-    if (name == "SetProgressValue") {
-        return CallText(name, wnd, {Number(values[0]), Number(values[1])});
-    }
-    if (name == "SetProgressState") {
-        return CallText(name, wnd, {Number(values[0])});
-    }
-    if (name == "SetThumbnailTooltip") {
+    const std::string wnd = NameOf(call.window);
+    const std::optional<std::string> text =
+        call.text ? std::optional<std::string>(shell::Utf8(call.text->data(), call.text->size()))
+                  : std::nullopt;
+    switch (call.method) {
+    case shell::TaskbarMethod::SetProgressValue:
+        return CallText(name, wnd, {Number(call.values[0]), Number(call.values[1])});
+    case shell::TaskbarMethod::SetProgressState:
+        return CallText(name, wnd, {Number(call.values[0])});
+    case shell::TaskbarMethod::SetThumbnailTooltip:
         return CallText(name, wnd, {QuotedOrNull(text)});
-    }
-    if (name == "SetOverlayIcon") {
-        const auto icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(values[0]));
+    case shell::TaskbarMethod::SetOverlayIcon: {
+        const auto icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(call.values[0]));
         return CallText(name, wnd, {NameOf(icon), QuotedOrNull(text)});
     }
-    if (name == "ThumbBarAddButtons" || name == "ThumbBarUpdateButtons") {
+    case shell::TaskbarMethod::ThumbBarAddButtons:
+    case shell::TaskbarMethod::ThumbBarUpdateButtons: {
         std::vector<SeenButton> seen;
-        for (size_t i = 0; i < count; ++i) {
-            const THUMBBUTTON& button = buttons[i];
+        for (const THUMBBUTTON& button : call.buttons) {
             seen.push_back({static_cast<uint32_t>(button.dwMask), button.iId, button.iBitmap,
                             NameOf(button.hIcon), WideUtf8(button.szTip, std::size(button.szTip)),
                             static_cast<uint32_t>(button.dwFlags)});
         }
-        return ButtonsText(method, wnd, seen);
+        return ButtonsText(name.c_str(), wnd, seen);
     }
-    return CallText(name, wnd, {Number(values[0]), Number(values[1])});
+    default:
+        return CallText(name, wnd, {Number(call.values[0]), Number(call.values[1])});
+    }
 }
 
 WNDPROC OwnProcedure(Wnd wnd) {

@@ -7,6 +7,7 @@
 
 #include "../KelviraExports.h"
 #include "../shell/ShellModel.h"
+#include "../shell/TaskbarCall.h"
 
 #include <windows.h>
 #include <shobjidl.h>
@@ -26,11 +27,8 @@ class Roles {
     // Role names for handles; a handle of no role in hex.
     std::string NameOf(HWND window) const;
     std::string NameOf(HICON icon) const;
-    // A call as a recorder saw it, in the text form of Cases.h. `values` are the numbers after
-    // the window (an overlay's icon handle among them), `text` the one text argument.
-    std::string Describe(const char* method, HWND window, const uint64_t (&values)[2],
-                         const std::optional<std::string>& text, const THUMBBUTTON* buttons,
-                         size_t count) const;
+    // A call as a recorder saw it, in the text form of Cases.h.
+    std::string Describe(const shell::TaskbarCall& call) const;
 };
 
 // One layer: its windows and icons by role, made as the case's Setup says, its loaded library,

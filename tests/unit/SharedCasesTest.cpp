@@ -52,13 +52,8 @@ class WinsimWorld : public cases::World {
 
     std::vector<std::string> TaskbarCalls() const override {
         std::vector<std::string> seen;
-        for (const winsim::TaskbarCall& call : winsim::Taskbar().received) {
-            std::optional<std::string> text;
-            if (call.hasText) {
-                text = shell::Utf8(call.text.c_str());
-            }
-            seen.push_back(Describe(call.operation.c_str(), call.window, call.values, text,
-                                    call.buttons.data(), call.buttons.size()));
+        for (const shell::TaskbarCall& call : winsim::Taskbar().received) {
+            seen.push_back(Describe(call));
         }
         return seen;
     }

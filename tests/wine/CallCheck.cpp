@@ -58,13 +58,7 @@ std::string RecordDifference(const ExpectedCall& expected, const TaskbarCall& ac
 } // namespace
 
 std::string CallText(const TaskbarCall& call, const cases::Roles& roles) {
-    std::optional<std::string> text;
-    if (call.text) {
-        text = shell::Utf8(call.text->data(), call.text->size());
-    }
-    const uint64_t values[2] = {call.values[0], call.values[1]};
-    return roles.Describe(MethodName(call.method), call.window, values, text, call.buttons.data(),
-                          call.buttons.size());
+    return roles.Describe(call);
 }
 
 ::testing::AssertionResult CallsMatch(const std::vector<TaskbarCall>& actual,

@@ -5,28 +5,6 @@
 
 namespace {
 
-constexpr const char* MethodNames[] = {
-    "HrInit",
-    "AddTab",
-    "DeleteTab",
-    "ActivateTab",
-    "SetActiveAlt",
-    "MarkFullscreenWindow",
-    "SetProgressValue",
-    "SetProgressState",
-    "RegisterTab",
-    "UnregisterTab",
-    "SetTabOrder",
-    "SetTabActive",
-    "ThumbBarAddButtons",
-    "ThumbBarUpdateButtons",
-    "ThumbBarSetImageList",
-    "SetOverlayIcon",
-    "SetThumbnailTooltip",
-    "SetThumbnailClip",
-};
-static_assert(std::size(MethodNames) == static_cast<size_t>(TaskbarMethod::Count));
-
 ULONGLONG Bits(const void* handle) {
     return reinterpret_cast<UINT_PTR>(handle);
 }
@@ -83,11 +61,6 @@ class RecorderFactory final : public IClassFactory {
 RecorderFactory Factory;
 
 } // namespace
-
-const char* MethodName(TaskbarMethod method) {
-    const auto index = static_cast<size_t>(method);
-    return index < std::size(MethodNames) ? MethodNames[index] : "?";
-}
 
 WineTaskbarRecorder& Recorder() {
     static WineTaskbarRecorder* const recorder = new WineTaskbarRecorder;

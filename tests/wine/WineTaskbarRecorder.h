@@ -5,56 +5,22 @@
 #pragma once
 
 #include "../shell/ShellModel.h"
+#include "../shell/TaskbarCall.h"
 
 #include <windows.h>
 #include <shobjidl.h>
 
 #include <array>
 #include <optional>
-#include <string>
 #include <vector>
 
 // THUMBBUTTON records are compared byte for byte, in the layout of the code's width.
 static_assert(sizeof(THUMBBUTTON) == (sizeof(void*) == 4 ? 540 : 552));
 
-// Every ITaskbarList3 method after IUnknown's, in vtable order.
-enum class TaskbarMethod {
-    HrInit,
-    AddTab,
-    DeleteTab,
-    ActivateTab,
-    SetActiveAlt,
-    MarkFullscreenWindow,
-    SetProgressValue,
-    SetProgressState,
-    RegisterTab,
-    UnregisterTab,
-    SetTabOrder,
-    SetTabActive,
-    ThumbBarAddButtons,
-    ThumbBarUpdateButtons,
-    ThumbBarSetImageList,
-    SetOverlayIcon,
-    SetThumbnailTooltip,
-    SetThumbnailClip,
-    Count
-};
-
-const char* MethodName(TaskbarMethod method);
-
-// One call as the object received it. Pointers the caller owns are copied, since they are gone by
-// the time a test looks.
-struct TaskbarCall {
-    TaskbarMethod method = TaskbarMethod::HrInit;
-    HWND window = nullptr;
-    // SetProgressValue: completed, total. SetProgressState: state. SetOverlayIcon: icon.
-    // ThumbBar*: button count. Other methods: their further integer arguments.
-    std::array<ULONGLONG, 2> values = {};
-    // SetThumbnailTooltip: the tip; SetOverlayIcon: the description. Empty optional: null pointer.
-    std::optional<std::wstring> text;
-    // ThumbBarAddButtons, ThumbBarUpdateButtons: the records passed, byte for byte.
-    std::vector<THUMBBUTTON> buttons;
-};
+// The one record of a call every stand-in keeps (tests/shell/TaskbarCall.h).
+using shell::MethodName;
+using shell::TaskbarCall;
+using shell::TaskbarMethod;
 
 class WineTaskbarRecorder final : public ITaskbarList3 {
   public:

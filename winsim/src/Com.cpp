@@ -114,24 +114,24 @@ void TaskbarListFake::FailOn(std::string operation, int occurrence) {
 
 namespace {
 
-TaskbarCall Received(const char* operation, HWND window, uint64_t first, uint64_t second = 0) {
+TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first, uint64_t second = 0) {
     TaskbarCall call;
-    call.operation = operation;
+    call.method = method;
     call.window = window;
-    call.values[0] = first;
-    call.values[1] = second;
+    call.values = {first, second};
     return call;
 }
 
-TaskbarCall Received(const char* operation, HWND window, uint64_t first, const WCHAR* text) {
-    TaskbarCall call = Received(operation, window, first);
-    call.hasText = text != nullptr;
-    call.text = text != nullptr ? text : u"";
+TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first, const WCHAR* text) {
+    TaskbarCall call = Received(method, window, first);
+    if (text != nullptr) {
+        call.text = text;
+    }
     return call;
 }
 
-TaskbarCall Received(const char* operation, HWND window, const std::vector<THUMBBUTTON>& buttons) {
-    TaskbarCall call = Received(operation, window, buttons.size());
+TaskbarCall Received(TaskbarMethod method, HWND window, const std::vector<THUMBBUTTON>& buttons) {
+    TaskbarCall call = Received(method, window, buttons.size());
     call.buttons = buttons;
     return call;
 }
@@ -146,7 +146,7 @@ template <typename Shown>
 inline __attribute__((always_inline)) HRESULT
 TaskbarListFake::Received(TaskbarCall call, std::string logged, Shown shown) {
     call.returnsTo = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-    const std::string operation = call.operation;
+    const std::string operation = shell::MethodName(call.method);
     received.push_back(std::move(call));
     const bool scripted = results.contains(operation);
     const HRESULT result = Recorded(operation.c_str(), std::move(logged));
@@ -175,7 +175,8 @@ ULONG TaskbarListFake::Release() {
 }
 
 HRESULT TaskbarListFake::HrInit() {
-    return Received(winsim::Received("HrInit", nullptr, 0), Call("HrInit"), [] { return S_OK; });
+    return Received(winsim::Received(TaskbarMethod::HrInit, nullptr, 0), Call("HrInit"),
+                    [] { return S_OK; });
 }
 HRESULT TaskbarListFake::AddTab(HWND window) {
     return Answer("AddTab", window);
@@ -193,13 +194,13 @@ HRESULT TaskbarListFake::MarkFullscreenWindow(HWND window, BOOL fullscreen) {
     return Answer("MarkFullscreenWindow", window, fullscreen);
 }
 HRESULT TaskbarListFake::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
-    return Received(winsim::Received("SetProgressValue", window, completed, total),
+    return Received(winsim::Received(TaskbarMethod::SetProgressValue, window, completed, total),
                     Call("SetProgressValue", window, completed, total),
                     [&] { return Shell().SetProgressValue(window, completed, total); });
 }
 HRESULT TaskbarListFake::SetProgressState(HWND window, TBPFLAG state) {
     const auto number = static_cast<uint64_t>(static_cast<uint32_t>(state));
-    return Received(winsim::Received("SetProgressState", window, number),
+    return Received(winsim::Received(TaskbarMethod::SetProgressState, window, number),
                     Call("SetProgressState", window, state),
                     [&] { return Shell().SetProgressState(window, static_cast<DWORD>(number)); });
 }
@@ -217,13 +218,13 @@ HRESULT TaskbarListFake::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
 }
 HRESULT TaskbarListFake::ThumbBarAddButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Received(winsim::Received("ThumbBarAddButtons", window, buttons),
+    return Received(winsim::Received(TaskbarMethod::ThumbBarAddButtons, window, buttons),
                     Call("ThumbBarAddButtons", window, count),
                     [&] { return Shell().ThumbBarAddButtons(window, count, records); });
 }
 HRESULT TaskbarListFake::ThumbBarUpdateButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Received(winsim::Received("ThumbBarUpdateButtons", window, buttons),
+    return Received(winsim::Received(TaskbarMethod::ThumbBarUpdateButtons, window, buttons),
                     Call("ThumbBarUpdateButtons", window, count),
                     [&] { return Shell().ThumbBarUpdateButtons(window, count, records); });
 }
@@ -231,13 +232,13 @@ HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST images) {
     return Answer("ThumbBarSetImageList", window, images);
 }
 HRESULT TaskbarListFake::SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) {
-    return Received(
-        winsim::Received("SetOverlayIcon", window, reinterpret_cast<uintptr_t>(icon), description),
-        Call("SetOverlayIcon", window, icon, description),
-        [&] { return Shell().SetOverlayIcon(window, icon, description); });
+    return Received(winsim::Received(TaskbarMethod::SetOverlayIcon, window,
+                                     reinterpret_cast<uintptr_t>(icon), description),
+                    Call("SetOverlayIcon", window, icon, description),
+                    [&] { return Shell().SetOverlayIcon(window, icon, description); });
 }
 HRESULT TaskbarListFake::SetThumbnailTooltip(HWND window, LPCWSTR tip) {
-    return Received(winsim::Received("SetThumbnailTooltip", window, 0, tip),
+    return Received(winsim::Received(TaskbarMethod::SetThumbnailTooltip, window, 0, tip),
                     Call("SetThumbnailTooltip", window, tip),
                     [&] { return Shell().SetThumbnailTooltip(window, tip); });
 }

@@ -7,6 +7,7 @@
 #include <shobjidl.h>
 
 #include "ShellModel.h"
+#include "TaskbarCall.h"
 #include "Utf8.h"
 
 #include <map>
@@ -225,16 +226,9 @@ void AdvanceClock(DWORD milliseconds);
 
 // ---- The shell's taskbar-list object
 
-// One operation as the object received it, its texts and records copied.
-struct TaskbarCall {
-    std::string operation;
-    HWND window = nullptr;
-    uint64_t values[2] = {}; // the numbers after the window; an overlay's icon handle
-    bool hasText = false;    // false: a null text pointer, or no text argument
-    std::u16string text;     // a tooltip, or an overlay's description
-    std::vector<THUMBBUTTON> buttons;
-    uintptr_t returnsTo = 0; // where in the caller the call returns to
-};
+// What the object received, in the one record every stand-in keeps.
+using shell::TaskbarCall;
+using shell::TaskbarMethod;
 
 class TaskbarListFake : public ITaskbarList3 {
   public:
