@@ -827,9 +827,16 @@ case_late_calls() {
   ok "Inno Setup $version: every export after the teardown, and the installer ended cleanly"
 }
 
+# The uninstaller's copy of Kelvira.dll in APP, as the include file installs it: one, under the
+# product's own name, beside no Kelvira.dll of the include file's.
+expect_uninstaller_dll() { # APP
+  _dlls=$(cd "$1" && ls Kelvira-*.dll 2>/dev/null | wc -l)
+  [ "$_dlls" -eq 1 ] || fail "the installation put $_dlls uninstaller's Kelvira DLLs in $1: $(ls "$1" | tr '\n' ' ')"
+}
+
 # installers/Uninstall.iss, installed and uninstalled: the uninstaller shows progress and tooltip
 # from CurUninstallStepChanged on its own button, that of OWNER, and leaves nothing behind,
-# Kelvira.dll included.
+# the uninstaller's Kelvira DLL included.
 case_uninstall() {
   version=$1 owner=$2
   options refuse
@@ -838,15 +845,16 @@ case_uninstall() {
   install_recorded "$work/Uninstall.exe" install
   expect_clean_end install
   app="$work/install-app"
-  [ -f "$app/Kelvira.dll" ] || fail "the installation put no Kelvira.dll in $app"
+  installed=$(ls "$app")
+  expect_uninstaller_dll "$app"
   [ -f "$app/unins000.exe" ] || fail "the installation left no uninstaller in $app"
 
-  # Called off: everything stays, Kelvira.dll with it, for the next attempt.
+  # Called off: everything stays, the uninstaller's Kelvira DLL with it, for the next attempt.
   uninstall_recorded "$app" declined /KelviraDecline=yes
   grep -q 'InitializeUninstall returned False' "$work/declined.log" ||
     fail "the uninstaller was not called off"
   expect_temporary_folder_gone "$work/declined.log"
-  [ -f "$app/Kelvira.dll" ] && [ -f "$app/unins000.exe" ] ||
+  [ "$(ls "$app")" = "$installed" ] ||
     fail "a declined uninstallation left $app with: $(ls "$app" | tr '\n' ' ')"
 
   uninstall_recorded "$app" uninstall
@@ -1013,29 +1021,27 @@ case_call_log() {
   clicks=
   uninstall_recorded "$work/install-app" uninstall
   expect_clean_end uninstall
-  # From 6.4 on the uninstaller's own form owns its button, which the shell makes after the
-  # script's first calls; up to 6.3 the application window owns it, visible from the start.
-  case "$version" in
-    6.0.* | 6.1.* | 6.2.* | 6.3.*) late_button= ;;
-    *) late_button='TUninstallProgressForm has its taskbar button now, with what was kept for it' ;;
-  esac
-  sed -e "s/^@UNINSTALL_BUTTON@\$/$late_button/" -e '/^$/d' \
-    "$here/expected/call-log-uninstall.txt" >"$work/expected.txt"
+  # The uninstaller loads the DLL at its first call, when the window that owns its button (from
+  # 6.4 on its own form) is shown already.
   script_lines "$work/uninstall.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
-  expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines in the uninstaller"
+  expect_same "$here/expected/call-log-uninstall.txt" "$work/lines.txt" \
+    "the include file's lines in the uninstaller"
   ok "Inno Setup $version: the include file logged every call and every mistake, uninstaller too"
 }
 
 # installers/Refused.iss with each mistake of expected/refused.txt (its name, a tab, the include
 # file's message, @DLL@ for the DLL's path): the compiler fails, exit code 2, on a line of the
-# include file with the message. Without a mistake the same script compiles, a [Code] section with
-# only a comment before the include file among it.
+# include file with the message. Without a mistake the same script compiles, also with the include
+# file where a check that counted any code before it would refuse it: in an open [Code] section,
+# after code of the script's that uses none of its names, after a helper library's code.
 case_refused() {
   version=$1
   fresh_work "refused-$version"
   script="$here/installers/Refused.iss"
-  refused_compile none "$KELVIRA_DLL"
-  [ "$rc" -eq 0 ] || fail "ISCC $version could not compile $script without a mistake"
+  for accepted in none in-code code-before helper-library; do
+    refused_compile "$accepted" "$KELVIRA_DLL"
+    [ "$rc" -eq 0 ] || fail "ISCC $version refused $script without a mistake ($accepted)"
+  done
   tab=$(printf '\t')
   while IFS=$tab read -r mistake message; do
     dll=$KELVIRA_DLL

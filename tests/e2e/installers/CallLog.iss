@@ -101,27 +101,21 @@ begin
   end;
 end;
 
-function InitializeUninstall: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
-end;
-
 { The uninstaller's forms: a button added and never installed, named at the uninstaller's
   teardown. }
 procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
 begin
-#if Ver < EncodeVer(6, 0, 5)
-  KelviraCurUninstallStepChanged(CurUninstallStep);
-#endif
   if CurUninstallStep = usUninstall then begin
     UninstallSetTaskBarProgressValue(0, 25);
+    { The uninstaller loads the DLL at its first call. }
+    LogKelviraLoaded;
     UninstallTaskBarAddButtonW(0, 'never installed', CreateCallback(@Clicked), True);
   end;
 end;
 
 #if Ver < EncodeVer(6, 0, 5)
-{ This host's uninstaller runs no event handler of an included file. }
+{ This host's uninstaller runs no event handler of an included file: the teardown's lines come from
+  the include file's handler called here. }
 procedure DeinitializeUninstall;
 begin
   KelviraDeinitializeUninstall;
