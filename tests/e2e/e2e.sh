@@ -28,6 +28,12 @@
 #   e2e.sh uninstall VERSION OWNER      installers/Uninstall.iss installed, then uninstalled: the
 #                                       button of the uninstaller, OWNER's, shows progress and
 #                                       tooltip, and nothing of the installation is left
+#   e2e.sh products VERSION ORDER OWNER
+#                                       installers/Product.iss: two products in one folder, both
+#                                       with the include file's uninstaller, uninstalled in ORDER
+#                                       (a-first, after A's upgrade to a release without it, or
+#                                       b-first, in a folder of the user's); OWNER owns the
+#                                       uninstallers' button
 #   e2e.sh sample NAME VERSION OWNER    samples/NAME.iss, compiled in the release archive's
 #                                       layout: what the button of OWNER showed, as expected
 #   e2e.sh call-log VERSION [uninstall] installers/CallLog.iss (KelviraLog) installed, and then
@@ -76,6 +82,9 @@ demo_clicks="0 1 2 0"
 # shell after a call ($restart), answer calls without a button (drop or refuse), run elevated;
 # and the installer's own command-line options ($setup_options).
 clicks= restart= nobutton=drop elevated= slow= setup_options=
+# The folder that install_recorded installs to, when not one of the run's own; the uninstaller in
+# it that uninstall_recorded runs (each product in a folder has its own, numbered from 000).
+app_dir= uninstaller=unins000.exe
 # The folder of the release archive's layout that the case compiles its script in
 # (scripts/stage-archive).
 staged=
@@ -282,8 +291,9 @@ install_plain() {
   expect_no_crash "$work/$2.txt"
 }
 
-# install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt;
-# FAILING is an operation of Kelvira.dll's that the recorder is to fail.
+# install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt,
+# the files to $app_dir when that is set; FAILING is an operation of Kelvira.dll's that the recorder
+# is to fail.
 install_recorded() {
   prefix=$recorder_prefix
   rm -f "$work/$2.txt"
@@ -297,18 +307,19 @@ install_recorded() {
     if [ -n "$restart" ]; then export KELVIRA_TASKBAR_RESTART="$restart"; fi
     if [ -n "$elevated" ]; then export KELVIRA_TASKBAR_ELEVATED=1; fi
     if [ -n "$slow" ]; then export KELVIRA_TASKBAR_SLOW=1; fi
-    inno_install "$1" "$work/$2.log" "$work/$2-app" $setup_options
+    inno_install "$1" "$work/$2.log" "${app_dir:-$work/$2-app}" $setup_options
   ) >"$work/$2.out" 2>&1 || rc=$?
   touch "$work/$2.txt"
   shown="$work/$2.out $work/$2.log $work/$2.txt"
   expect_no_crash "$work/$2.txt"
 }
 
-# uninstall_recorded APP NAME [more options]: runs the uninstaller that an installation left in
-# APP as install_recorded runs an installer; $rc is its first phase's exit code (0 once the
-# second, a copy of it in the temporary folder, has deleted the uninstall data). The first phase
-# ends before the second does, which is then still running or gone: this waits for the second,
-# found by its command line (Wine shows a program's own), "<copy> /SECONDPHASE=<APP>\unins000.exe".
+# uninstall_recorded APP NAME [more options]: runs the uninstaller $uninstaller that an
+# installation left in APP as install_recorded runs an installer; $rc is its first phase's exit
+# code (0 once the second, a copy of it in the temporary folder, has deleted the uninstall data).
+# The first phase ends before the second does, which is then still running or gone: this waits for
+# the second, found by its command line (Wine shows a program's own),
+# "<copy> /SECONDPHASE=<APP>\<uninstaller>".
 uninstall_recorded() {
   _app=$1 _name=$2
   shift 2
@@ -320,9 +331,9 @@ uninstall_recorded() {
     KELVIRA_TASKBAR_LOG="$(winpath "$work/$_name.txt")" KELVIRA_TASKBAR_NOBUTTON=$nobutton
     export KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_NOBUTTON
     _rc=0
-    "$KELVIRA_ROOT/scripts/wine-run" "$_app/unins000.exe" /SILENT /SUPPRESSMSGBOXES /NORESTART \
+    "$KELVIRA_ROOT/scripts/wine-run" "$_app/$uninstaller" /SILENT /SUPPRESSMSGBOXES /NORESTART \
       "/LOG=$(winpath "$work/$_name.log")" "$@" || _rc=$?
-    _second="/SECONDPHASE=$(winpath "$_app")\\unins000.exe "
+    _second="/SECONDPHASE=$(winpath "$_app")\\$uninstaller "
     while ps -eo args | grep -F -e "$_second" | grep -q '^[A-Za-z]:\\'; do sleep 0.1; done
     exit $_rc
   ) >"$work/$_name.out" 2>&1 || rc=$?
@@ -875,6 +886,99 @@ case_uninstall() {
   ok "Inno Setup $version: the uninstaller's button ($owner) showed progress and tooltip, and nothing was left"
 }
 
+# installers/Product.iss: products A and B that share one folder, each with its own uninstaller
+# and the include file's KelviraUninstall, uninstalled one after the other. ORDER a-first: the
+# folder is Setup's, made by A's installation, and A is upgraded to its release 2, built without
+# KelviraUninstall, before the uninstallations; b-first: the folder was made before Setup, and holds
+# a Kelvira.dll of the user's. Each uninstaller runs to its end, its Kelvira calls reach its button
+# (that of OWNER), and the folder ends as Inno Setup alone leaves it: without the product's files,
+# the uninstaller's Kelvira DLL among them, and there only when Setup did not make it, with what the
+# user put there.
+case_products() {
+  version=$1 order=$2 owner=$3
+  options refuse
+  fresh_work "products-$order-$version"
+  compile "$here/installers/Product.iss" ProductA /DProduct=A
+  compile "$here/installers/Product.iss" ProductA2 /DProduct=A /DRelease=2
+  compile "$here/installers/Product.iss" ProductB /DProduct=B
+  kelvira_log=yes app_dir="$work/shared"
+  if [ "$order" = b-first ]; then
+    mkdir -p "$app_dir"
+    echo "a file of the user's that happens to be named Kelvira.dll" >"$app_dir/Kelvira.dll"
+    cp "$app_dir/Kelvira.dll" "$work/users.dll"
+  fi
+
+  install_recorded "$work/ProductA.exe" install-a
+  expect_product_end install-a
+  dll_a=$(cd "$app_dir" && ls Kelvira-*.dll)
+  install_recorded "$work/ProductB.exe" install-b
+  expect_product_end install-b
+  dll_b=$(cd "$app_dir" && ls Kelvira-*.dll | grep -v -x -F "$dll_a" || true)
+  [ -n "$dll_b" ] || fail "B put no uninstaller's Kelvira DLL of its own in $app_dir"
+  grep -q 'hello from the helper library, wizard' "$work/install-b.log" ||
+    fail "the helper library included before Kelvira.iss did not run"
+  if [ "$order" = a-first ]; then
+    install_recorded "$work/ProductA2.exe" upgrade-a
+    expect_product_end upgrade-a
+    expect_folder "A.txt B.txt @A@ @B@ unins000.dat unins000.exe unins001.dat unins001.exe" \
+      "after the installations"
+    uninstall_product A unins000.exe
+    expect_folder "B.txt @B@ unins001.dat unins001.exe" "after A's uninstallation"
+    uninstall_product B unins001.exe
+    # B did not make the folder, and A could not remove it while B's files were there.
+    expect_folder "" "after both uninstallations"
+  else
+    expect_folder "A.txt B.txt Kelvira.dll @A@ @B@ unins000.dat unins000.exe unins001.dat unins001.exe" \
+      "after the installations"
+    uninstall_product B unins001.exe
+    expect_folder "A.txt Kelvira.dll @A@ unins000.dat unins000.exe" "after B's uninstallation"
+    uninstall_product A unins000.exe
+    expect_folder "Kelvira.dll" "after both uninstallations"
+    cmp -s "$work/users.dll" "$app_dir/Kelvira.dll" || fail "the user's Kelvira.dll was changed"
+  fi
+  ok "Inno Setup $version: two products in one folder, uninstalled $order, each took only its own"
+}
+
+# A run of installers/Product.iss that ended by itself, with exit code 0, without a crash and
+# without a call for a window without its button.
+expect_product_end() { # NAME
+  [ "$rc" -eq 0 ] || fail "the host exited with $rc"
+  host_log_checks "$work/$1.log"
+  expect_no_failure "$work/$1.txt"
+}
+
+# uninstall_product PRODUCT UNINSTALLER: the product's uninstallation went through. Release 1's
+# uninstaller, with KelviraUninstall, logs its calls as expected/products-uninstall.txt says, and
+# they reached its button; release 2's, without, has no Kelvira calls.
+uninstall_product() {
+  uninstaller=$2
+  uninstall_recorded "$app_dir" "uninstall-$1"
+  uninstaller=unins000.exe
+  expect_product_end "uninstall-$1"
+  grep -q 'Removed all? Yes' "$work/uninstall-$1.log" ||
+    fail "the uninstaller of $1 did not remove everything it had installed"
+  script_lines "$work/uninstall-$1.log" >"$work/lines-$1.txt"
+  if [ "$1" = A ] && [ "$order" = a-first ]; then
+    [ ! -s "$work/lines-$1.txt" ] || fail "release 2 of A, without KelviraUninstall, called Kelvira"
+    return
+  fi
+  # The uninstaller of 6.0.2 runs no handler of the include file, which tears down and logs it.
+  sed "s/@PRODUCT@/$1/" "$here/expected/products-uninstall.txt" |
+    if [ "$version" = 6.0.2 ]; then grep -v 'TaskBarDestroy'; else cat; fi >"$work/expected-$1.txt"
+  expect_same "$work/expected-$1.txt" "$work/lines-$1.txt" "the uninstaller's lines of $1"
+  grep -q "^Kelvira\.dll SetThumbnailTooltip $owner \"Kelvira Product $1: uninstalling\"\$" \
+    "$work/uninstall-$1.txt" || fail "the uninstaller's tooltip of $1 did not reach the button of $owner"
+}
+
+# expect_folder "NAMES" WHEN: the shared folder holds exactly NAMES, @A@ and @B@ for the products'
+# uninstaller's DLLs; "" for an empty folder.
+expect_folder() {
+  [ -d "$app_dir" ] || fail "$2 the folder is gone"
+  _got=$(cd "$app_dir" && ls | sed -e "s/^$dll_a\$/@A@/" -e "s/^${dll_b:-@B@}\$/@B@/" | sort | tr '\n' ' ')
+  _want=$([ -z "$1" ] || printf '%s\n' $1 | sort | tr '\n' ' ')
+  [ "$_got" = "$_want" ] || fail "$2 the folder holds: $_got; expected: $_want"
+}
+
 # installers/HideShow.iss: the owner hidden and shown again on the installing page, with calls for
 # window 0 while hidden; the new button shows them.
 case_hide_show() {
@@ -1085,6 +1189,7 @@ case "$command" in
   without-include) case_without_include "$@" ;;
   late-calls) case_late_calls "$@" ;;
   uninstall) case_uninstall "$@" ;;
+  products) case_products "$@" ;;
   sample) case_sample "$@" ;;
   call-log) case_call_log "$@" ;;
   refused) case_refused "$@" ;;
