@@ -25,6 +25,8 @@ enum class Outcome : LONG {
     NeverShown = 21,     // at the teardown: kept for a window that never had its button
     ClickSignature = 22, // a click procedure took other than one argument; value: the button's
                          // index; extra: the bytes it took off the stack
+    ClickResult = 25,    // a click procedure is a function whose result came by reference;
+                         // value: the button's index
 };
 
 using LogProcedure = void(WINAPI*)(LONG outcome, HWND window, LONG value, LONG extra);

@@ -1095,7 +1095,8 @@ case_sample() {
 }
 
 # installers/CallLog.iss with the include file's own log: every call's line says what came of it,
-# and the mistakes made at run time have lines of their own, compared with expected/call-log.txt.
+# and the mistakes made at run time have lines of their own, compared with expected/call-log.txt:
+# click procedures of other forms, icons freed while shown, a toolbar installed after the teardown.
 # Its tooltip "Café" is UTF-8 in a script without a byte order mark, which the compilers up to 6.2
 # read in the code page, and say so. With "uninstall" the installation is uninstalled as well,
 # through the uninstaller's forms (expected/call-log-uninstall.txt).
@@ -1104,7 +1105,7 @@ case_call_log() {
   options refuse
   fresh_work "call-log-$version"
   compile "$here/installers/CallLog.iss" CallLog
-  kelvira_log=yes clicks=0
+  kelvira_log=yes clicks="0 1"
   install_recorded "$work/CallLog.exe" install
   expect_clean_end install
   case "$version" in
@@ -1114,8 +1115,19 @@ case_call_log() {
       ;;
     *) cafe='Café' misread= ;;
   esac
-  sed -e "s/@CAFE@/$cafe/" -e "s/@MISREAD@/$misread/" "$here/expected/call-log.txt" >"$work/expected.txt"
-  script_lines "$work/install.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
+  # Window 0 names the owner of the installer's button.
+  case "$version" in
+    6.0.* | 6.1.* | 6.2.* | 6.3.*) owner=TApplication ;;
+    *) owner=TWizardForm ;;
+  esac
+  sed -e "s/@CAFE@/$cafe/" -e "s/@MISREAD@/$misread/" -e "s/@OWNER@/$owner/g" \
+    "$here/expected/call-log.txt" >"$work/expected.txt"
+  # The icons' handles, as the script logged them, by the names the expected lines give them.
+  overlay=$(script_lines "$work/install.log" | sed -n 's/^icon \([0-9]*\) is the overlay$/\1/p')
+  button=$(script_lines "$work/install.log" | sed -n "s/^icon \([0-9]*\) is the button's\$/\1/p")
+  [ -n "$overlay" ] && [ -n "$button" ] || fail "the script loaded no icons"
+  script_lines "$work/install.log" | grep -v '^Kelvira\.dll loaded at ' |
+    sed -e "s/\b$overlay\b/@OVERLAY@/g" -e "s/\b$button\b/@BUTTON@/g" >"$work/lines.txt"
   expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines"
   [ "${2:-}" = uninstall ] || {
     ok "Inno Setup $version: the include file logged every call and every mistake"

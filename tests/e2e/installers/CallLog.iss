@@ -21,6 +21,10 @@ PrivilegesRequired=lowest
 OutputBaseFilename=CallLog
 Compression=none
 
+[Files]
+Source: "..\..\..\samples\pause.ico"; Flags: dontcopy
+Source: "..\..\..\samples\resume.ico"; Flags: dontcopy
+
 #define KelviraLog
 #define KelviraUninstall
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
@@ -50,6 +54,22 @@ begin
   LogKelvira('a click without the index');
 end;
 
+{ A function whose String result comes by reference: the library gives it a place of its own,
+  drops it and says so. }
+function ClickedAsFunction(Index: Integer): String;
+begin
+  LogKelvira(Format('a click of a function, button %d', [Index]));
+  Result := 'a result';
+end;
+
+{ An icon of the loaders' that the button shows, logged by a name of the expected lines. }
+function LoadedIcon(const FileName, Name: String): THandle;
+begin
+  ExtractTemporaryFile(FileName);
+  Result := KelviraLoadButtonIcon(ExpandConstant('{tmp}\') + FileName);
+  LogKelvira(Format('icon %d is %s', [Result, Name]));
+end;
+
 function InitializeSetup: Boolean;
 begin
   LogKelviraLoaded;
@@ -72,6 +92,7 @@ end;
 procedure CallOnTheInstallingPage;
 var
   I: Integer;
+  Overlay, Button: THandle;
 begin
   SetTaskBarProgressState(0, TBPF_NOPROGRESS);
   SetTaskBarProgressValue(0, 40);
@@ -83,14 +104,28 @@ begin
   SetTaskBarOverlayIconW(0, 0, 'it''s done');
 
   TaskBarAddButtonW(0, 'no index', CreateCallback(@ClickedWithoutIndex), True);
+  TaskBarAddButtonW(0, 'function', CreateCallback(@ClickedAsFunction), True);
   TaskBarButtonEnabled(1, False);
   TaskBarButtonToolTipW(9, 'none');
-  { The recorder clicks the first button once the toolbar is there; the pump runs its click. }
+  { The recorder clicks the first two buttons once the toolbar is there; the pump runs their
+    clicks. }
   TaskBarUpdateButtons(0);
   KelviraPump;
-  TaskBarButtonIcon(3, 0);
-  for I := 2 to 8 do
+  TaskBarButtonIcon(4, 0);
+  for I := 3 to 8 do
     TaskBarAddButton(0, 'more', CreateCallback(@Clicked), False);
+
+  { Icons freed while the overlay and a button still show them. }
+  Overlay := LoadedIcon('pause.ico', 'the overlay');
+  Button := LoadedIcon('resume.ico', 'the button''s');
+  SetTaskBarOverlayIconW(0, Overlay, 'paused');
+  TaskBarButtonIconAndTipW(2, Button, 'Resume');
+  KelviraFreeIcon(Overlay);
+  KelviraFreeIcon(Button);
+
+  { The toolbar installed again after the teardown: its clicks reach no procedure. }
+  TaskBarDestroy;
+  TaskBarUpdateButtons(0);
 end;
 
 procedure CurPageChanged(CurPageID: Integer);
