@@ -640,6 +640,8 @@ begin
   if KelviraWndText(Wnd) = 'TApplication' then
     Result := Result + '; from Inno Setup 6.4 on the button is the wizard''s: pass 0 for it';
 #endif
+  if Pos('/VERYSILENT', UpperCase(GetCmdTail)) > 0 then
+    Result := Result + '; under /VERYSILENT no window of Setup''s shows, and none has a button';
 end;
 
 { A line of its own: an icon being forgotten that a button still shows (Place 0: the overlay; 1

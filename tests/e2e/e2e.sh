@@ -38,6 +38,8 @@
 #                                       layout: what the button of OWNER showed, as expected
 #   e2e.sh call-log VERSION [uninstall] installers/CallLog.iss (KelviraLog) installed, and then
 #                                       uninstalled: the include file's lines in the setup logs
+#   e2e.sh verysilent VERSION           installers/CallLog.iss under /VERYSILENT: no button, nothing
+#                                       sent, and the include file's lines at the end say why
 #   e2e.sh refused VERSION              installers/Refused.iss, each of its mistakes refused by the
 #                                       compiler with the include file's message
 #
@@ -1145,6 +1147,25 @@ case_call_log() {
   ok "Inno Setup $version: the include file logged every call and every mistake, uninstaller too"
 }
 
+# installers/CallLog.iss under /VERYSILENT, where no host shows a window: no button is made, and
+# nothing reaches the shell; the include file names at the end the windows that never had their
+# buttons, and why (expected/call-log-verysilent.txt). The installation ends as any other.
+case_verysilent() {
+  version=$1
+  options refuse
+  fresh_work "verysilent-$version"
+  compile "$here/installers/CallLog.iss" CallLog
+  kelvira_log=yes setup_options=/VERYSILENT
+  install_recorded "$work/CallLog.exe" install
+  expect_clean_end install
+  if grep -q '^- Button ' "$work/install.txt"; then fail "a window had a button under /VERYSILENT"; fi
+  [ -z "$(kelvira_operations "$work/install.txt")" ] ||
+    fail "Kelvira.dll's calls reached the shell: $(kelvira_operations "$work/install.txt")"
+  script_lines "$work/install.log" | grep ' never had a taskbar button: ' >"$work/lines.txt" || true
+  expect_same "$here/expected/call-log-verysilent.txt" "$work/lines.txt" "the lines at Setup's end"
+  ok "Inno Setup $version: under /VERYSILENT no button, nothing sent, and the log says why"
+}
+
 # installers/Refused.iss with each mistake of expected/refused.txt (its name, a tab, the include
 # file's message, @DLL@ for the DLL's path): the compiler fails, exit code 2, on a line of the
 # include file with the message. Without a mistake the same script compiles, also with the include
@@ -1204,6 +1225,7 @@ case "$command" in
   products) case_products "$@" ;;
   sample) case_sample "$@" ;;
   call-log) case_call_log "$@" ;;
+  verysilent) case_verysilent "$@" ;;
   refused) case_refused "$@" ;;
   *) fail "unknown case $command" ;;
 esac
