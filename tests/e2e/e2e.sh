@@ -1149,7 +1149,8 @@ case_call_log() {
 
 # installers/CallLog.iss under /VERYSILENT, where no host shows a window: no button is made, and
 # nothing reaches the shell; the include file names at the end the windows that never had their
-# buttons, and why (expected/call-log-verysilent.txt). The installation ends as any other.
+# buttons, and why (expected/call-log-verysilent.txt). The installation ends as any other, and so
+# does its uninstallation under /VERYSILENT, which shows no button either.
 case_verysilent() {
   version=$1
   options refuse
@@ -1163,6 +1164,12 @@ case_verysilent() {
     fail "Kelvira.dll's calls reached the shell: $(kelvira_operations "$work/install.txt")"
   script_lines "$work/install.log" | grep ' never had a taskbar button: ' >"$work/lines.txt" || true
   expect_same "$here/expected/call-log-verysilent.txt" "$work/lines.txt" "the lines at Setup's end"
+  # The uninstaller hides its button as well.
+  uninstall_recorded "$work/install-app" uninstall /VERYSILENT
+  expect_clean_end uninstall
+  if grep -q '^- Button ' "$work/uninstall.txt"; then
+    fail "a window of the uninstaller's had a button under /VERYSILENT"
+  fi
   ok "Inno Setup $version: under /VERYSILENT no button, nothing sent, and the log says why"
 }
 
