@@ -18,6 +18,6 @@ using ClickProcedure = void(WINAPI*)(LONG index);
 
 // Calls the click procedure of button `index` of the toolbar on `window`, and reports a form it
 // can tell from the one it must have. In a 32-bit DLL that form does no harm: the stack is put back
-// as it was, the arguments a procedure takes beyond the index are zeros, and a result passed by
-// reference lands in a place of the call's own, and is dropped.
+// as it was, past the index a procedure finds the address of the result's place and then zeros,
+// and a result passed by reference lands in that place of the call's own, and is dropped.
 void CallClickProcedure(ClickProcedure procedure, LONG index, HWND window);

@@ -1107,7 +1107,7 @@ case_call_log() {
   options refuse
   fresh_work "call-log-$version"
   compile "$here/installers/CallLog.iss" CallLog
-  kelvira_log=yes clicks="0 1"
+  kelvira_log=yes clicks="0 1 2"
   install_recorded "$work/CallLog.exe" install
   expect_clean_end install
   case "$version" in

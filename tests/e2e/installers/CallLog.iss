@@ -62,6 +62,13 @@ begin
   Result := 'a result';
 end;
 
+{ Four parameters: the thunk of CreateCallback reorders the third and fourth on the stack, which
+  the library lays out for it. }
+procedure ClickedWithFour(A, B, C, D: Integer);
+begin
+  LogKelvira(Format('a click of four parameters, button %d', [A]));
+end;
+
 { An icon of the loaders' that the button shows, logged by a name of the expected lines. }
 function LoadedIcon(const FileName, Name: String): THandle;
 begin
@@ -105,14 +112,15 @@ begin
 
   TaskBarAddButtonW(0, 'no index', CreateCallback(@ClickedWithoutIndex), True);
   TaskBarAddButtonW(0, 'function', CreateCallback(@ClickedAsFunction), True);
+  TaskBarAddButtonW(0, 'four', CreateCallback(@ClickedWithFour), True);
   TaskBarButtonEnabled(1, False);
   TaskBarButtonToolTipW(9, 'none');
-  { The recorder clicks the first two buttons once the toolbar is there; the pump runs their
+  { The recorder clicks the first three buttons once the toolbar is there; the pump runs their
     clicks. }
   TaskBarUpdateButtons(0);
   KelviraPump;
-  TaskBarButtonIcon(4, 0);
-  for I := 3 to 8 do
+  TaskBarButtonIcon(5, 0);
+  for I := 4 to 8 do
     TaskBarAddButton(0, 'more', CreateCallback(@Clicked), False);
 
   { Icons freed while the overlay and a button still show them. }
