@@ -127,7 +127,8 @@
 
 ; Find over the lines of [Code] sections only, from the one whose header is on line Header on: the
 ; first line that meets the three conditions (each a text and Find's flags), less than 0 without
-; one. Only code counts: this file's own comments, and any other section's lines, say anything.
+; one. Only code counts: the comments at the top of this file, in its [Files] section, and the
+; lines of the script's other sections may name anything.
 #define KelviraFindInCode(int Header, str A, int FA, str B, int FB, str C, int FC) \
   Header < 0 ? -1 : ( \
     Local[0] = Find(Header + 1, "[", FIND_BEGINS | FIND_TRIM, "]", FIND_ENDS), \
@@ -200,7 +201,9 @@
     #pragma error "Kelvira: the script declares " + KelviraDeclared + \
       ", which Kelvira.iss declares: rename the script's or delete it"
   #endif
-  #define KelviraUsed KelviraUsedIn(KelviraNames)
+  ; The uninstaller's forms first: their names end with the names of Setup's.
+  #define KelviraUsed KelviraUsedIn( \
+    (Defined(KelviraUninstall) ? KelviraPrefixed("Uninstall", KelviraExports) : "") + KelviraNames)
   #if KelviraUsed != ""
     #pragma error "Kelvira: the script's code uses " + KelviraUsed + " before #include " + \
       "Kelvira.iss declares it: move the #include above the [Code] section of that code"
