@@ -322,8 +322,8 @@ type
 
 { Adds a button and returns its index, 1 to 7 (0: not added, as when seven are there). The
   click procedure comes from CreateCallback of a procedure Name(Index: Integer), called with the
-  index. Tips are cut after 259 characters. Add every button first, then install them with
-  TaskBarUpdateButtons. }
+  index. Tips are cut after 259 characters. Install the buttons with TaskBarUpdateButtons; one
+  added later shows at the toolbar's next change. }
 #emit KelviraExport("TaskBarAddButtonW", "Icon: THandle; Tip: String; ClickProc: " + \
   KelviraCallback + "; Background: Boolean", "Icon, Tip, ClickProc, Background", "Integer")
 { Installs the buttons on the window's taskbar button and routes their clicks. }
@@ -426,7 +426,7 @@ function KelviraGetClassName(Wnd: HWND; ClassName: String; MaxCount: Integer): I
 
 var
   { What the library told of the call being made: one of the numbers of KelviraOutcomeText, -1
-    for nothing. }
+    for nothing, -2 for a call of the uninstaller's that reached no DLL. }
   KelviraOutcome, KelviraOutcomeValue: Integer;
   { Setup's, or the uninstaller's: the names in lines that tell the script what to call. }
   KelviraLoggedForm: String;
