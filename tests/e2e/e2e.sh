@@ -28,6 +28,9 @@
 #   e2e.sh uninstall VERSION OWNER      installers/Uninstall.iss installed, then uninstalled: the
 #                                       button of the uninstaller, OWNER's, shows progress and
 #                                       tooltip, and nothing of the installation is left
+#   e2e.sh uninstall-without-dll VERSION
+#                                       installers/Uninstall.iss uninstalled after its copy of
+#                                       Kelvira.dll was deleted: it runs to its end all the same
 #   e2e.sh products VERSION ORDER OWNER
 #                                       installers/Product.iss: two products in one folder, both
 #                                       with the include file's uninstaller, uninstalled in ORDER
@@ -981,6 +984,32 @@ expect_folder() {
   [ "$_got" = "$_want" ] || fail "$2 the folder holds: $_got; expected: $_want"
 }
 
+# installers/Uninstall.iss installed, its uninstaller's copy of Kelvira.dll deleted, and
+# uninstalled: the uninstallation goes through all the same, its Kelvira calls doing nothing, and
+# its log says why.
+case_uninstall_without_dll() {
+  version=$1
+  options refuse
+  fresh_work "uninstall-without-dll-$version"
+  compile "$here/installers/Uninstall.iss" Uninstall
+  install_recorded "$work/Uninstall.exe" install
+  expect_clean_end install
+  app="$work/install-app"
+  expect_uninstaller_dll "$app"
+  rm "$app"/Kelvira-*.dll
+  uninstall_recorded "$app" uninstall
+  [ "$rc" -eq 0 ] || fail "the uninstaller exited with $rc"
+  expect_temporary_folder_gone "$work/uninstall.log"
+  if grep -q -E 'Runtime error|Exception message' "$work/uninstall.log"; then
+    fail "the uninstall log reports an error"
+  fi
+  script_lines "$work/uninstall.log" | grep -q 'Kelvira-[0-9a-f]*\.dll could not be copied to the temporary folder: the Uninstall calls do nothing$' ||
+    fail "the uninstall log does not say that the DLL was missing"
+  [ ! -e "$app" ] || fail "the application's folder is still there: $(ls "$app" | tr '\n' ' ')"
+  [ -z "$(kelvira_operations "$work/uninstall.txt")" ] || fail "a call reached the shell without the DLL"
+  ok "Inno Setup $version: without its Kelvira DLL the uninstaller ran to its end"
+}
+
 # installers/HideShow.iss: the owner hidden and shown again on the installing page, with calls for
 # window 0 while hidden; the new button shows them.
 case_hide_show() {
@@ -1230,6 +1259,7 @@ case "$command" in
   late-calls) case_late_calls "$@" ;;
   uninstall) case_uninstall "$@" ;;
   products) case_products "$@" ;;
+  uninstall-without-dll) case_uninstall_without_dll "$@" ;;
   sample) case_sample "$@" ;;
   call-log) case_call_log "$@" ;;
   verysilent) case_verysilent "$@" ;;
