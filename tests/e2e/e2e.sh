@@ -844,7 +844,7 @@ case_late_calls() {
 }
 
 # The uninstaller's copy of Kelvira.dll in APP, as the include file installs it: one, under the
-# product's own name, beside no Kelvira.dll of the include file's.
+# product's own name.
 expect_uninstaller_dll() { # APP
   _dlls=$(cd "$1" && ls Kelvira-*.dll 2>/dev/null | wc -l)
   [ "$_dlls" -eq 1 ] || fail "the installation put $_dlls uninstaller's Kelvira DLLs in $1: $(ls "$1" | tr '\n' ' ')"
