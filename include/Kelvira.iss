@@ -1,23 +1,27 @@
+[Files]
 ; Kelvira for Inno Setup scripts: the taskbar button of the installer, driven from [Code].
+;
+; (A section header comes first, so that this file may be included wherever a section may begin,
+; inside an open [Code] section too: its comments are then not taken for Pascal.)
 ;
 ;   #include "Kelvira.iss"
 ;
-; once, at the top level of the script. It lists Kelvira.dll under [Files] (extracted to the
-; setup's temporary folder, never installed), declares every export, and calls TaskBarDestroy when
-; Setup ends (DeinitializeSetup), so no script can forget it. By default the DLL is taken from
-; beside this file: x86\Kelvira.dll, or x64\Kelvira.dll for a 64-bit Setup
-; (SetupArchitecture=x64, Inno Setup 7). Define KelviraDll to the DLL's path before the #include
-; to take it from elsewhere.
+; once, after [Setup], whose SetupArchitecture it reads, and before code of the script's that calls
+; what it declares. It lists Kelvira.dll under [Files] (extracted to the setup's temporary folder,
+; never installed), declares every export, and calls TaskBarDestroy when Setup ends
+; (DeinitializeSetup), so no script can forget it. By default the DLL is taken from beside this
+; file: x86\Kelvira.dll, or x64\Kelvira.dll for a 64-bit Setup (SetupArchitecture=x64, Inno Setup
+; 7). Define KelviraDll to the DLL's path before the #include to take it from elsewhere.
 ;
-; Put it after [Setup], whose SetupArchitecture it reads, and before the script's [Code], whose
-; code calls what it declares. The compiler refuses, saying what to do: this file before [Setup],
-; inside [Code] or after a [Code] section with code in it; a script that imports one of Kelvira's
-; exports itself, or declares a name that this file declares (the exports, TBPF_...,
-; TKelviraMargins, KelviraVersion and the icon functions; every other name of this file begins
-; with Kelvira); and a Kelvira.dll that its Setup cannot load: the 64-bit one in Inno Setup 6,
-; whose Setups are all 32-bit, in 64-bit install mode too, and in Inno Setup 7 one of another
-; architecture than SetupArchitecture. The preprocessor sees the script only up to the #include:
-; what comes after it is the compiler's to refuse.
+; The compiler refuses, saying what to do: this file before [Setup]; code of the script's before
+; the #include that uses a name this file declares; a script that imports one of Kelvira's exports
+; itself, or declares a name that this file declares (the exports, TBPF_..., TKelviraMargins,
+; TKelviraMessage, KelviraVersion and the icon functions; every other name of this file begins with
+; Kelvira); and a Kelvira.dll that its Setup cannot load: the 64-bit one in Inno Setup 6, whose
+; Setups are all 32-bit, in 64-bit install mode too, and in Inno Setup 7 one of another
+; architecture than SetupArchitecture. The preprocessor sees the script only up to the #include,
+; and keeps no line numbers of the script's: its messages name what they found. What comes after
+; the #include is the compiler's to refuse.
 ;
 ; The setup log: #define KelviraLog before the #include, and every call of an export writes one
 ; line to the setup log, with its arguments and what Kelvira did with it:
@@ -27,43 +31,59 @@
 ;   Kelvira: TaskBarButtonEnabled(9, False): nothing, 9 is not a button (1 to 7)
 ;
 ; Windows are named by their class (0 stays 0), icons by their handle. Lines of their own tell
-; when the shell made a window's button late and what was kept went on it, a click procedure that
-; does not take one Integer, buttons added but never installed with TaskBarUpdateButtons (at
-; Setup's end), and what was kept for a window that never had its button. An 8-bit form given a
-; text that the system's code page cannot hold says so on its line, and with compilers up to 6.2
-; so does a text that looks like UTF-8 read in the code page: a script saved without a byte order
-; mark. The script stays as it is: under KelviraLog the public names are procedures of this file
-; that call the DLL and log (the 8-bit forms take a String, and convert it themselves). Without
-; KelviraLog none of it is compiled in.
+; when the shell made a window's button late and what was kept went on it, a click procedure of
+; another form than the one below, an icon freed while a button still showed it, a toolbar
+; installed after TaskBarDestroy (its clicks reach no procedure), buttons added but never
+; installed with TaskBarUpdateButtons (at Setup's end), and what was kept for a window that never
+; had its button. An 8-bit form given a text that the system's code page cannot hold says so on
+; its line, and with compilers up to 6.2 so does a text that looks like UTF-8 read in the code
+; page: a script saved without a byte order mark. The script stays as it is: under KelviraLog the
+; public names are procedures of this file that call the DLL and log (the 8-bit forms take a
+; String, and convert it themselves). Without KelviraLog none of it is compiled in.
 ;
 ; Window arguments: pass 0. Kelvira takes it for the window that owns the installer's taskbar
 ; button, on every host version, and keeps what a window without its button yet was asked to show
 ; until the shell has made the button (for instance while the wizard is still hidden in
-; InitializeWizard), and again whenever the shell makes it anew.
+; InitializeWizard), and again whenever the shell makes it anew. Under /VERYSILENT no window of
+; Setup's is ever shown, so there is no button: everything is kept and nothing shows.
+;
+; Click procedures: CreateCallback(@Name) of a procedure Name(Index: Integer), and of no other
+; form. In a procedure(var Index: Integer) Pascal Script takes the button's index for an address:
+; Setup ends with an access violation as soon as it reads or sets Index, and Kelvira cannot see
+; that form coming. In a 32-bit Setup another number of parameters, or a function of one Integer,
+; does no harm: Kelvira puts the stack back, gives the function's result a place of its own and
+; drops it, and KelviraLog says so. While the script works in a loop of its own, no click arrives
+; unless the loop calls KelviraProcessMessages.
 ;
 ; Texts: the W forms take a String as it is (UTF-16, any language); the forms without W take an
 ; AnsiString in the system's code page, and are kept for older scripts. A script with texts
 ; outside ASCII in it must be saved as UTF-8 with a byte order mark: the compilers up to 6.2 read
 ; one without it in the system's code page.
 ;
+; Icons: Kelvira keeps the handle of every icon it is given and sends it again whenever the shell
+; makes the button anew, and never destroys one. KelviraFreeIcon tells it to forget an icon before
+; destroying it; a script destroying icons of its own calls TaskBarForgetIcon first.
+;
 ; Teardown: this file's DeinitializeSetup handler runs before the script's own. Kelvira calls
 ; made there still reach the shell, but Kelvira no longer follows the taskbar button then.
 ;
-; The uninstaller: #define KelviraUninstall before the #include. Inno Setup's uninstaller imports a
-; DLL only from an installed file, so Kelvira.dll is then installed to {app} as well, and every
-; export is declared a second time for the uninstaller, named with the prefix Uninstall
-; (UninstallSetTaskBarProgressValue, UninstallTaskBarDestroy, ...) and callable there only, from
-; the uninstall event functions. Window 0 there is the window that owns the uninstaller's taskbar
-; button. The uninstaller deletes the installed files right after CurUninstallStepChanged with
-; usUninstall, with the DLL loaded, and never tries again a file it could not delete; it leaves
-; Kelvira.dll alone, and this file's DeinitializeUninstall handler, which runs before the script's
-; own, calls UninstallTaskBarDestroy, unloads the DLL and, once the uninstallation has gone
-; through, deletes it, and {app} when that leaves it empty. The Uninstall exports must not be
-; called after it. The uninstaller of Inno Setup 6.0.2 runs no event handler of an included file:
-; there the script's own DeinitializeUninstall must call KelviraDeinitializeUninstall, and its own
-; CurUninstallStepChanged KelviraCurUninstallStepChanged(CurUninstallStep), first thing, under
-; #if Ver < EncodeVer(6, 0, 5) only: on later hosts the handler has run already, and a second
-; call of KelviraDeinitializeUninstall fails ("Could not call proc").
+; The uninstaller: #define KelviraUninstall before the #include, and every export is declared a
+; second time for the uninstaller, named with the prefix Uninstall (UninstallSetTaskBarProgressValue,
+; UninstallTaskBarDestroy, ...) and callable there only, from the uninstall event functions.
+; Window 0 there is the window that owns the uninstaller's taskbar button. Inno Setup's
+; uninstaller imports a DLL only from a file on disk, so Kelvira.dll is installed to {app} too,
+; under a name of the product's own (Kelvira-<8 hex digits of its AppId>.dll), as an ordinary file
+; of the installation: Inno Setup removes it with the product, whichever version's uninstaller
+; runs, with KelviraUninstall or not, and removes {app} where it would have without Kelvira. The
+; uninstaller never loads that file: the first Uninstall call copies it to the uninstaller's
+; temporary folder and loads the copy, which the host deletes when it ends. Products sharing a
+; folder each have their own copy, and a file of another name, a Kelvira.dll of the user's too, is
+; never touched. This file's DeinitializeUninstall handler, which runs before the script's own,
+; calls UninstallTaskBarDestroy and unloads the DLL; Uninstall calls after it do nothing. Every
+; host runs the uninstaller without a call of the script's: the uninstaller of Inno Setup 6.0.2,
+; which runs no event handler of an included file, unloads the DLL as it ends, and Kelvira takes
+; itself out of the windows then. A script that wants the teardown's log lines there calls
+; KelviraDeinitializeUninstall from its own DeinitializeUninstall.
 ;
 ; Every export does nothing on Windows before 7 (the preview modes: before Vista) and when the
 ; shell's taskbar object could not be made; none reports anything to the script. A taskbar object
@@ -94,7 +114,8 @@
 #define KelviraVersion Str(KelviraVersionMajor) + "." + Str(KelviraVersionMinor) + "." + Str(KelviraVersionPatch)
 
 ; ---- Mistakes refused at compile time. The preprocessor's Find looks at the translation so far:
-; the script up to this #include, with what it included before. ----
+; the script up to this #include, with what it included before, and numbers its lines in its own
+; way, which is not the script's. ----
 
 #if Find(0, "[Setup]", FIND_MATCH | FIND_TRIM) < 0
   #pragma error \
@@ -103,6 +124,18 @@
 
 ; The line of the first [Code] header, less than 0 without one.
 #define KelviraCode Find(0, "[Code]", FIND_MATCH | FIND_TRIM)
+
+; Find over the lines of [Code] sections only, from the one whose header is on line Header on: the
+; first line that meets the three conditions (each a text and Find's flags), less than 0 without
+; one. Only code counts: the comments at the top of this file, in its [Files] section, and the
+; lines of the script's other sections may name anything.
+#define KelviraFindInCode(int Header, str A, int FA, str B, int FB, str C, int FC) \
+  Header < 0 ? -1 : ( \
+    Local[0] = Find(Header + 1, "[", FIND_BEGINS | FIND_TRIM, "]", FIND_ENDS), \
+    Local[1] = Find(Header + 1, A, FA, B, FB, C, FC), \
+    Local[1] >= 0 && (Local[0] < 0 || Local[1] < Local[0]) ? Local[1] : \
+    Local[0] < 0 ? -1 : \
+    KelviraFindInCode(Find(Local[0], "[Code]", FIND_MATCH | FIND_TRIM), A, FA, B, FB, C, FC))
 
 ; Lists of names, one space between two.
 #define KelviraFirst(str List) Copy(List, 1, Pos(" ", List + " ") - 1)
@@ -115,56 +148,47 @@
   "SetTaskBarProgressValue SetTaskBarProgressState SetTaskBarToolTipW SetTaskBarToolTip " + \
   "SetTaskBarOverlayIconW SetTaskBarOverlayIcon TaskBarAddButtonW TaskBarAddButton " + \
   "TaskBarUpdateButtons TaskBarButtonEnabled TaskBarButtonToolTipW TaskBarButtonToolTip " + \
-  "TaskBarButtonIcon TaskBarV10 TaskBarV11 TaskBarV12 TaskBarDestroy"
+  "TaskBarButtonIconAndTipW TaskBarButtonIconAndTip TaskBarButtonIcon TaskBarForgetIcon " + \
+  "TaskBarV10 TaskBarV11 TaskBarV12 TaskBarDestroy"
 #define KelviraNames KelviraExports + \
   " KelviraVersion TBPF_NOPROGRESS TBPF_INDETERMINATE TBPF_NORMAL TBPF_ERROR TBPF_PAUSED" + \
-  " TKelviraMargins KelviraLoadOverlayIcon KelviraLoadButtonIcon" + \
-  " KelviraFreeIcons KelviraFreeIcon" + \
+  " TKelviraMargins TKelviraMessage KelviraLoadOverlayIcon KelviraLoadButtonIcon" + \
+  " KelviraFreeIcons KelviraFreeIcon KelviraProcessMessages" + \
   (Defined(KelviraUninstall) ? " " + KelviraPrefixed("Uninstall", KelviraExports) : "")
 
 ; The first export of List that a line of code imports from Kelvira.dll, or "".
 #define KelviraImportedIn(str List) \
   List == "" ? "" : \
-  Find(KelviraCode, "'" + KelviraFirst(List) + "@", FIND_CONTAINS, "Kelvira.dll", \
-    FIND_CONTAINS) >= 0 ? \
+  KelviraFindInCode(KelviraCode, "'" + KelviraFirst(List) + "@", FIND_CONTAINS, "Kelvira.dll", \
+    FIND_CONTAINS, "Kelvira.dll", FIND_CONTAINS) >= 0 ? \
   KelviraFirst(List) : KelviraImportedIn(KelviraRest(List))
 
 ; Whether a line of code declares Name: a procedure or function of that name, or a constant,
 ; variable or type first on its line. Find trims the lines for every string if the first string's
 ; flags say so.
 #define KelviraDeclares(str Name) \
-  Find(KelviraCode, "procedure " + Name + "(", FIND_CONTAINS | FIND_TRIM, \
+  KelviraFindInCode(KelviraCode, "procedure " + Name + "(", FIND_CONTAINS | FIND_TRIM, \
     "procedure " + Name + ";", FIND_CONTAINS | FIND_OR, \
     "function " + Name + "(", FIND_CONTAINS | FIND_OR) >= 0 || \
-  Find(KelviraCode, "function " + Name + ":", FIND_CONTAINS | FIND_TRIM, \
+  KelviraFindInCode(KelviraCode, "function " + Name + ":", FIND_CONTAINS | FIND_TRIM, \
     Name + " ", FIND_BEGINS | FIND_OR, Name + "=", FIND_BEGINS | FIND_OR) >= 0 || \
-  Find(KelviraCode, Name + ":", FIND_BEGINS | FIND_TRIM, Name + ",", FIND_BEGINS | FIND_OR) >= 0
+  KelviraFindInCode(KelviraCode, Name + ":", FIND_BEGINS | FIND_TRIM, Name + ",", \
+    FIND_BEGINS | FIND_OR, Name + ",", FIND_BEGINS | FIND_OR) >= 0
 
 ; The first name of List that a line of code declares, or "".
 #define KelviraDeclaredIn(str List) \
   List == "" ? "" : KelviraDeclares(KelviraFirst(List)) ? KelviraFirst(List) : \
   KelviraDeclaredIn(KelviraRest(List))
 
-; The first line from Line on that begins a declaration or a block, less than 0 without one.
-#define KelviraCodeLine(int Line) \
-  Local[0] = Find(Line, "procedure ", FIND_BEGINS | FIND_TRIM, "function ", FIND_BEGINS | FIND_OR, \
-    "begin", FIND_BEGINS | FIND_OR), \
-  Local[1] = Find(Line, "var", FIND_BEGINS | FIND_TRIM, "const", FIND_BEGINS | FIND_OR, \
-    "type", FIND_BEGINS | FIND_OR), \
-  Local[0] < 0 || Local[1] >= 0 && Local[1] < Local[0] ? Local[1] : Local[0]
-
-; Whether the [Code] section whose header is on line Header, or a later one, has code.
-#define KelviraHasCode(int Header) \
-  Header < 0 ? 0 : ( \
-    Local[0] = Find(Header + 1, "[", FIND_BEGINS | FIND_TRIM, "]", FIND_ENDS), \
-    Local[1] = KelviraCodeLine(Header + 1), \
-    Local[1] >= 0 && (Local[0] < 0 || Local[1] < Local[0]) ? 1 : \
-    Local[0] < 0 ? 0 : KelviraHasCode(Find(Local[0], "[Code]", FIND_MATCH | FIND_TRIM)))
-
-; The line of the last section header from the one on line Line on.
-#define KelviraLastSection(int Line) \
-  (Local[0] = Find(Line + 1, "[", FIND_BEGINS | FIND_TRIM, "]", FIND_ENDS)) < 0 ? \
-  Line : KelviraLastSection(Local[0])
+; The first name of List that a line of code uses, outside a comment that begins its line, or "".
+; Code of the script's, or of a library it included, that names none of this file's names may come
+; before the #include: what it calls is declared before it, and the event functions of every
+; included file run before the script's own wherever they stand.
+#define KelviraUsedIn(str List) \
+  List == "" ? "" : \
+  KelviraFindInCode(KelviraCode, KelviraFirst(List), FIND_CONTAINS | FIND_TRIM, "{", \
+    FIND_BEGINS | FIND_NOT, "//", FIND_BEGINS | FIND_NOT) >= 0 ? KelviraFirst(List) : \
+  KelviraUsedIn(KelviraRest(List))
 
 #if KelviraCode >= 0
   #define KelviraImported KelviraImportedIn(KelviraExports)
@@ -177,14 +201,12 @@
     #pragma error "Kelvira: the script declares " + KelviraDeclared + \
       ", which Kelvira.iss declares: rename the script's or delete it"
   #endif
-  #if KelviraHasCode(KelviraCode)
-    #pragma error "Kelvira: #include Kelvira.iss before the script's code: a [Code] " + \
-      "section with code in it comes before the #include, and its code cannot call what " + \
-      "Kelvira.iss declares"
-  #endif
-  #define KelviraOpen KelviraLastSection(KelviraCode)
-  #if Find(KelviraOpen, "[Code]", FIND_MATCH | FIND_TRIM) == KelviraOpen
-    #pragma error "Kelvira: #include Kelvira.iss outside [Code]: its first lines are not Pascal"
+  ; The uninstaller's forms first: their names end with the names of Setup's.
+  #define KelviraUsed KelviraUsedIn( \
+    (Defined(KelviraUninstall) ? KelviraPrefixed("Uninstall", KelviraExports) : "") + KelviraNames)
+  #if KelviraUsed != ""
+    #pragma error "Kelvira: the script's code uses " + KelviraUsed + " before #include " + \
+      "Kelvira.iss declares it: move the #include above the [Code] section of that code"
   #endif
 #endif
 
@@ -229,12 +251,22 @@
   #define KelviraImport ""
 #endif
 
-[Files]
+; A 64-bit Setup (Inno Setup 7, SetupArchitecture=x64), where addresses and handles are 8 bytes.
+#define KelviraWide Ver >= EncodeVer(7, 0, 0) && LowerCase(SetupSetting("SetupArchitecture")) == "x64"
+
+#ifdef KelviraUninstall
+  ; The uninstaller's Kelvira.dll in {app}: a name of this product's own, the same in every version
+  ; of it, made of its AppId (which Inno Setup takes from AppName without one).
+  #define KelviraAppId SetupSetting("AppId") != "" ? SetupSetting("AppId") : SetupSetting("AppName")
+  #define KelviraUninstallDll \
+    "Kelvira-" + LowerCase(Copy(GetMD5OfUnicodeString(KelviraAppId), 1, 8)) + ".dll"
+#endif
+
 Source: "{#KelviraDll}"; Flags: dontcopy
 #ifdef KelviraUninstall
-; Installed for the uninstaller, which loads it from there; deleted by KelviraDeinitializeUninstall
-; once unloaded.
-Source: "{#KelviraDll}"; DestDir: "{app}"; Flags: uninsneveruninstall
+; An ordinary file of the installation, which Inno Setup removes with it. Always replaced: the
+; uninstaller runs the code of the last installation, which calls what its own DLL exports.
+Source: "{#KelviraDll}"; DestDir: "{app}"; DestName: "{#KelviraUninstallDll}"; Flags: ignoreversion
 #endif
 
 [Code]
@@ -254,83 +286,134 @@ type
     Left, Right, Top, Bottom: Integer;
   end;
 
-{ The exports of one form: Setup's, or with the prefix Uninstall the uninstaller's, whose DLL is
-  another. KelviraForm is the prefix, KelviraFrom where the form's exports come from. }
+  { Room for a MSG of either Setup: 28 bytes in a 32-bit one, 48 in a 64-bit one. }
+  TKelviraMessage = array[0..11] of Longint;
+
+{ One export of the form being declared: KelviraForm is its prefix, KelviraFrom where its exports
+  come from, KelviraFormImport the prefix of the names it imports them under. Result is the type of
+  a function's result, '' for a procedure. In the uninstaller's form without KelviraLog
+  (KelviraGuarded) the public name is a routine of this file that calls the import only once the
+  uninstaller has loaded its Kelvira.dll. }
+#define KelviraExport(str Name, str Params, str Args, str Result) \
+  Local[0] = (Result == "" ? "procedure " : "function "), \
+  Local[1] = (Params == "" ? "" : "(" + Params + ")") + (Result == "" ? "" : ": " + Result) + ";", \
+  Local[0] + KelviraFormImport + KelviraForm + Name + Local[1] + " external '" + Name + "@" + \
+    KelviraFrom + "';" + \
+  (KelviraGuarded == 0 ? "" : " " + Local[0] + KelviraForm + Name + Local[1] + " begin " + \
+    (Result == "" ? "" : "Result := 0; ") + "if KelviraUninstallLoaded then " + \
+    (Result == "" ? "" : "Result := ") + KelviraFormImport + KelviraForm + Name + \
+    (Args == "" ? "" : "(" + Args + ")") + "; end;")
+
 #sub KelviraImports
 { ---- Progress, tooltip and overlay of the taskbar button ---- }
 
 { Shows Value out of 100 (not clamped). While the state is TBPF_NOPROGRESS or
   TBPF_INDETERMINATE the value is only kept, and shown when a state with a bar follows. }
-procedure {#KelviraImport}{#KelviraForm}SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
-  external 'SetTaskBarProgressValue@{#KelviraFrom}';
+#emit KelviraExport("SetTaskBarProgressValue", "Wnd: HWND; Value: Integer", "Wnd, Value", "")
 { One of the TBPF_ states; a state with a bar shows the latest value first. }
-procedure {#KelviraImport}{#KelviraForm}SetTaskBarProgressState(Wnd: HWND; State: Integer);
-  external 'SetTaskBarProgressState@{#KelviraFrom}';
+#emit KelviraExport("SetTaskBarProgressState", "Wnd: HWND; State: Integer", "Wnd, State", "")
 { The tooltip of the button's thumbnail; '' is none. }
-procedure {#KelviraImport}{#KelviraForm}SetTaskBarToolTipW(Wnd: HWND; Text: String);
-  external 'SetTaskBarToolTipW@{#KelviraFrom}';
+#emit KelviraExport("SetTaskBarToolTipW", "Wnd: HWND; Text: String", "Wnd, Text", "")
 { A small icon over the button (0 takes it away), with a description that screen readers speak. }
-procedure {#KelviraImport}{#KelviraForm}SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle;
-  Description: String);
-  external 'SetTaskBarOverlayIconW@{#KelviraFrom}';
+#emit KelviraExport("SetTaskBarOverlayIconW", "Wnd: HWND; Icon: THandle; Description: String", \
+  "Wnd, Icon, Description", "")
 
 { ---- The thumbnail toolbar: up to seven buttons under the thumbnail ---- }
 
 { Adds a button and returns its index, 1 to 7 (0: not added, as when seven are there). The
-  click procedure comes from CreateCallback and is called with the index. Tips are cut after 259
-  characters. Add every button first, then install them with TaskBarUpdateButtons. }
-function {#KelviraImport}{#KelviraForm}TaskBarAddButtonW(Icon: THandle; Tip: String;
-  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
-  external 'TaskBarAddButtonW@{#KelviraFrom}';
+  click procedure comes from CreateCallback of a procedure Name(Index: Integer), called with the
+  index. Tips are cut after 259 characters. Install the buttons with TaskBarUpdateButtons; one
+  added later shows at the toolbar's next change. }
+#emit KelviraExport("TaskBarAddButtonW", "Icon: THandle; Tip: String; ClickProc: " + \
+  KelviraCallback + "; Background: Boolean", "Icon, Tip, ClickProc, Background", "Integer")
 { Installs the buttons on the window's taskbar button and routes their clicks. }
-procedure {#KelviraImport}{#KelviraForm}TaskBarUpdateButtons(Wnd: HWND);
-  external 'TaskBarUpdateButtons@{#KelviraFrom}';
+#emit KelviraExport("TaskBarUpdateButtons", "Wnd: HWND", "Wnd", "")
 { Change one button; an index outside 1 to 7 is ignored. }
-procedure {#KelviraImport}{#KelviraForm}TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
-  external 'TaskBarButtonEnabled@{#KelviraFrom}';
-procedure {#KelviraImport}{#KelviraForm}TaskBarButtonToolTipW(Index: Integer; Tip: String);
-  external 'TaskBarButtonToolTipW@{#KelviraFrom}';
-procedure {#KelviraImport}{#KelviraForm}TaskBarButtonIcon(Index: Integer; Icon: THandle);
-  external 'TaskBarButtonIcon@{#KelviraFrom}';
+#emit KelviraExport("TaskBarButtonEnabled", "Index: Integer; Enabled: Boolean", "Index, Enabled", "")
+#emit KelviraExport("TaskBarButtonToolTipW", "Index: Integer; Tip: String", "Index, Tip", "")
+#emit KelviraExport("TaskBarButtonIcon", "Index: Integer; Icon: THandle", "Index, Icon", "")
+{ A button's icon and tip together, in one update: the button never shows one without the other. }
+#emit KelviraExport("TaskBarButtonIconAndTipW", "Index: Integer; Icon: THandle; Tip: String", \
+  "Index, Icon, Tip", "")
+
+{ Kelvira forgets the icon wherever it keeps it, and sends it no more: call it before destroying
+  an icon that Kelvira was given (KelviraFreeIcon does for the loaders' icons). }
+#emit KelviraExport("TaskBarForgetIcon", "Icon: THandle", "Icon", "")
 
 { ---- The thumbnail shows the wizard (Windows Vista on). From Inno Setup 6.4 the wizard owns
   the button and its thumbnail shows the wizard already; these are for older hosts. ---- }
 
 { Copies the wizard's client area into a preview window of yours, moved off the screen. }
-procedure {#KelviraImport}{#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd: HWND;
-  UseWindowDC, Glass: Boolean; HeightReduction, WidthReduction: Integer;
-  var Margins: TKelviraMargins);
-  external 'TaskBarV10@{#KelviraFrom}';
+#emit KelviraExport("TaskBarV10", "PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean; " + \
+  "HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins", \
+  "PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction, WidthReduction, Margins", "")
 { Gives the window (the wizard) a taskbar button of its own and keeps the application window
   hidden. }
-procedure {#KelviraImport}{#KelviraForm}TaskBarV11(OwnButtonWnd: HWND);
-  external 'TaskBarV11@{#KelviraFrom}';
+#emit KelviraExport("TaskBarV11", "OwnButtonWnd: HWND", "OwnButtonWnd", "")
 { Has the desktop composition draw a live thumbnail of the wizard into a preview window. }
-procedure {#KelviraImport}{#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
-  external 'TaskBarV12@{#KelviraFrom}';
+#emit KelviraExport("TaskBarV12", "PreviewWnd, SourceWnd: HWND; Glass: Boolean", \
+  "PreviewWnd, SourceWnd, Glass", "")
 
 { Takes everything of Kelvira out of the host's windows and timers. Called for you when Setup
   ends; calling it again is harmless. }
-procedure {#KelviraImport}{#KelviraForm}TaskBarDestroy;
-  external 'TaskBarDestroy@{#KelviraFrom}';
+#emit KelviraExport("TaskBarDestroy", "", "", "")
 
 { ---- The 8-bit forms, texts in the system's code page, for older scripts ---- }
 
-procedure {#KelviraImport}{#KelviraForm}SetTaskBarToolTip(Wnd: HWND; Text: AnsiString);
-  external 'SetTaskBarToolTip@{#KelviraFrom}';
+#emit KelviraExport("SetTaskBarToolTip", "Wnd: HWND; Text: AnsiString", "Wnd, Text", "")
 { Without a description. }
-procedure {#KelviraImport}{#KelviraForm}SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
-  external 'SetTaskBarOverlayIcon@{#KelviraFrom}';
-function {#KelviraImport}{#KelviraForm}TaskBarAddButton(Icon: THandle; Tip: AnsiString;
-  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
-  external 'TaskBarAddButton@{#KelviraFrom}';
-procedure {#KelviraImport}{#KelviraForm}TaskBarButtonToolTip(Index: Integer; Tip: AnsiString);
-  external 'TaskBarButtonToolTip@{#KelviraFrom}';
+#emit KelviraExport("SetTaskBarOverlayIcon", "Wnd: HWND; Icon: THandle", "Wnd, Icon", "")
+#emit KelviraExport("TaskBarAddButton", "Icon: THandle; Tip: AnsiString; ClickProc: " + \
+  KelviraCallback + "; Background: Boolean", "Icon, Tip, ClickProc, Background", "Integer")
+#emit KelviraExport("TaskBarButtonToolTip", "Index: Integer; Tip: AnsiString", "Index, Tip", "")
+#emit KelviraExport("TaskBarButtonIconAndTip", "Index: Integer; Icon: THandle; Tip: AnsiString", \
+  "Index, Icon, Tip", "")
 #endsub
 
+{ Setup's forms, from the DLL that Setup extracts to its temporary folder. }
 #define public KelviraForm ""
 #define public KelviraFrom "files:Kelvira.dll stdcall"
+#define public KelviraFormImport KelviraImport
+#define public KelviraGuarded 0
 #expr KelviraImports
+
+#ifdef KelviraUninstall
+{ ---- The same exports for the uninstaller, which loads them from a copy of the installed DLL in
+  its temporary folder; the setup's forms above say what each does. The installed file is never
+  in use, and Inno Setup deletes it with the rest of the installation. The copy is made at the
+  first call, on every host (the uninstaller of 6.0.2 runs no event handler of this file), and
+  the DLL is imported only then (delayload): a missing DLL keeps no uninstallation from running. ---- }
+
+var
+  { 0 before the first call, 1 while the DLL is loaded, 2 when it could not be copied, 3 after the
+    teardown. }
+  KelviraUninstallState: Integer;
+
+function KelviraUninstallLoaded: Boolean;
+begin
+  if KelviraUninstallState = 0 then begin
+    if FileCopy(ExpandConstant('{app}\{#KelviraUninstallDll}'),
+      ExpandConstant('{tmp}\Kelvira.dll'), False) then
+      KelviraUninstallState := 1
+    else begin
+      KelviraUninstallState := 2;
+      Log('Kelvira: ' + ExpandConstant('{app}\{#KelviraUninstallDll}') + ' could not be ' +
+        'copied to the temporary folder: the Uninstall calls do nothing');
+    end;
+  end;
+  Result := KelviraUninstallState = 1;
+end;
+
+#define public KelviraForm "Uninstall"
+#define public KelviraFrom "{tmp}\Kelvira.dll stdcall uninstallonly delayload"
+#define public KelviraFormImport "KelviraDll"
+#ifdef KelviraLog
+  #define public KelviraGuarded 0
+#else
+  #define public KelviraGuarded 1
+#endif
+#expr KelviraImports
+#endif
 
 #ifdef KelviraLog
 { ---- KelviraLog: the procedures of the public names call the exports imported above and write
@@ -343,12 +426,16 @@ function KelviraGetClassName(Wnd: HWND; ClassName: String; MaxCount: Integer): I
 
 var
   { What the library told of the call being made: one of the numbers of KelviraOutcomeText, -1
-    for nothing. }
+    for nothing, -2 for a call of the uninstaller's that reached no DLL. }
   KelviraOutcome, KelviraOutcomeValue: Integer;
   { Setup's, or the uninstaller's: the names in lines that tell the script what to call. }
   KelviraLoggedForm: String;
   KelviraButtonsAdded: Integer;
   KelviraToolbarInstalled: Boolean;
+  { The icon that Kelvira is told to forget, for the lines about where it still shows. }
+  KelviraForgotten: THandle;
+  { Set at the teardown, where every icon is freed as Setup ends and may well still show. }
+  KelviraEnding: Boolean;
 
 procedure KelviraLogLine(const Text: String);
 begin
@@ -503,10 +590,22 @@ begin
     Result := 'nothing, Kelvira needs Windows 7';
 end;
 
-{ What the library's outcome numbers mean. }
+{ A call of the uninstaller's that reached no DLL. }
+function KelviraUnloadedText: String;
+begin
+  Result := 'nothing, the uninstaller has no Kelvira.dll loaded';
+#ifdef KelviraUninstall
+  if KelviraUninstallState = 3 then
+    Result := 'nothing, Kelvira.dll is unloaded: call no Uninstall export after ' +
+      'DeinitializeUninstall';
+#endif
+end;
+
+{ What the library's outcome numbers mean; -2, a call that reached no DLL. }
 function KelviraOutcomeText(Preview: Boolean): String;
 begin
   case KelviraOutcome of
+    -2: Result := KelviraUnloadedText;
     0: Result := 'sent';
     1: Result := 'kept until the window has its button';
     2: Result := 'lost: the window has no taskbar button, and Kelvira cannot follow it';
@@ -518,9 +617,47 @@ begin
     8: Result := Format('kept for button %d, not added yet', [KelviraOutcomeValue]);
     9: Result := 'kept until ' + KelviraLoggedForm + 'TaskBarUpdateButtons installs the toolbar';
     10: Result := Format('added as button %d', [KelviraOutcomeValue]);
+    11: Result := 'kept: Explorer is busy, sent again within a second';
+    12: Result := 'kept until Explorer runs again';
   else
     Result := 'done';
   end;
+end;
+
+{ Where the script's teardown handler is, for lines that say what to call before it. }
+function KelviraEndHandler: String;
+begin
+  if KelviraLoggedForm = '' then
+    Result := 'DeinitializeSetup'
+  else
+    Result := 'DeinitializeUninstall';
+end;
+
+{ A line of its own: a window that never had its button. }
+function KelviraNeverShownText(Wnd: HWND): String;
+begin
+  Result := KelviraWndText(Wnd) + ' never had a taskbar button: what was asked of it never ' +
+    'showed (a window has one only while shown, and not as a tool window or an owned one ' +
+    'without WS_EX_APPWINDOW)';
+#if Ver >= EncodeVer(6, 4, 0)
+  if KelviraWndText(Wnd) = 'TApplication' then
+    Result := Result + '; from Inno Setup 6.4 on the button is the wizard''s: pass 0 for it';
+#endif
+  if Pos('/VERYSILENT', UpperCase(GetCmdTail)) > 0 then
+    Result := Result + '; under /VERYSILENT no window of Setup''s shows, and none has a button';
+end;
+
+{ A line of its own: an icon being forgotten that a button still shows (Place 0: the overlay; 1
+  to 7: a toolbar button). }
+function KelviraShownIconText(Wnd: HWND; Place: Integer): String;
+begin
+  if Place = 0 then
+    Result := Format('icon %d is freed while the overlay of %s still shows it: Kelvira sends ' +
+      'it no more; change the overlay first', [KelviraForgotten, KelviraWndText(Wnd)])
+  else
+    Result := Format('icon %d is freed while button %d on the toolbar of %s still shows it: ' +
+      'Kelvira sends it no more; give the button another icon first', [KelviraForgotten, Place,
+      KelviraWndText(Wnd)]);
 end;
 
 { The library's procedure: what came of the call being made, kept for its line (the last one
@@ -530,12 +667,17 @@ begin
   case Outcome of
     20: KelviraLogLine(KelviraWndText(Wnd) + ' has its taskbar button now, with what was kept ' +
       'for it');
-    21: KelviraLogLine(KelviraWndText(Wnd) + ' never had a taskbar button: what was asked of it ' +
-      'never showed (a window has one only while shown, and not as a tool window or an owned ' +
-      'one without WS_EX_APPWINDOW)');
+    21: KelviraLogLine(KelviraNeverShownText(Wnd));
     22: KelviraLogLine('the click procedure of button ' + IntToStr(Value) + ' took ' +
       IntToStr(Extra) + ' bytes of arguments where one Integer takes 4: declare it as a ' +
       'procedure of one Integer, the button''s index');
+    23: if not KelviraEnding then
+      KelviraLogLine(KelviraShownIconText(Wnd, Value));
+    24: KelviraLogLine('the toolbar installed on ' + KelviraWndText(Wnd) + ' after ' +
+      KelviraLoggedForm + 'TaskBarDestroy shows its buttons, but routes no click: install it ' +
+      'before ' + KelviraEndHandler);
+    25: KelviraLogLine('the click procedure of button ' + IntToStr(Value) + ' is a function, ' +
+      'whose result Kelvira drops: declare it as a procedure of one Integer, the button''s index');
   else
     begin
       KelviraOutcome := Outcome;
@@ -554,17 +696,11 @@ begin
   KelviraLogLine(Call + ': ' + KelviraOutcomeText(True));
 end;
 
-{ Counts a button added; one added after the toolbar was installed never shows on that
-  toolbar's button, which keeps the buttons it took. }
-function KelviraCounted(Index: Integer): String;
+{ Counts a button added, for the teardown's check. }
+procedure KelviraCounted(Index: Integer);
 begin
-  Result := '';
-  if Index > 0 then begin
+  if Index > 0 then
     KelviraButtonsAdded := KelviraButtonsAdded + 1;
-    if KelviraToolbarInstalled then
-      Result := '; the toolbar installed already keeps the buttons it had: add every button ' +
-        'before ' + KelviraLoggedForm + 'TaskBarUpdateButtons';
-  end;
 end;
 
 { At the teardown: buttons that were added, and never installed. }
@@ -585,37 +721,42 @@ procedure KelviraDll{#KelviraForm}TaskBarSetLog(Listener: {#KelviraCallback});
 var
   Kelvira{#KelviraForm}Listening: Boolean;
 
-{ Before each call: the library hears of this file's procedure once, before the first. }
-procedure Kelvira{#KelviraForm}Call;
+{ Before each call: whether the form's DLL is there to call (Setup's always is); the library
+  hears of this file's procedure once, before the first call. }
+function Kelvira{#KelviraForm}Call: Boolean;
 begin
-  if not Kelvira{#KelviraForm}Listening then begin
+  Result := {#KelviraForm == "" ? "True" : "KelviraUninstallLoaded"};
+  if Result and not Kelvira{#KelviraForm}Listening then begin
     KelviraDll{#KelviraForm}TaskBarSetLog(CreateCallback(@KelviraHear));
     Kelvira{#KelviraForm}Listening := True;
   end;
-  KelviraOutcome := -1;
+  if Result then
+    KelviraOutcome := -1
+  else
+    KelviraOutcome := -2;
   KelviraLoggedForm := '{#KelviraForm}';
 end;
 
 procedure {#KelviraForm}SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}SetTaskBarProgressValue(Wnd, Value);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}SetTaskBarProgressValue(Wnd, Value);
   KelviraLogged(Format('{#KelviraForm}SetTaskBarProgressValue(%s, %d)', [KelviraWndText(Wnd),
     Value]), '');
 end;
 
 procedure {#KelviraForm}SetTaskBarProgressState(Wnd: HWND; State: Integer);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}SetTaskBarProgressState(Wnd, State);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}SetTaskBarProgressState(Wnd, State);
   KelviraLogged(Format('{#KelviraForm}SetTaskBarProgressState(%s, %s)', [KelviraWndText(Wnd),
     KelviraStateText(State)]), '');
 end;
 
 procedure {#KelviraForm}SetTaskBarToolTipW(Wnd: HWND; Text: String);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}SetTaskBarToolTipW(Wnd, Text);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}SetTaskBarToolTipW(Wnd, Text);
   KelviraLogged(Format('{#KelviraForm}SetTaskBarToolTipW(%s, %s)', [KelviraWndText(Wnd),
     KelviraQuoted(Text)]), KelviraTextNote(Text));
 end;
@@ -625,24 +766,24 @@ var
   Ansi: AnsiString;
 begin
   Ansi := Text;
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}SetTaskBarToolTip(Wnd, Ansi);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}SetTaskBarToolTip(Wnd, Ansi);
   KelviraLogged(Format('{#KelviraForm}SetTaskBarToolTip(%s, %s)', [KelviraWndText(Wnd),
     KelviraQuoted(Text)]), KelviraAnsiNote(Text, Ansi, '{#KelviraForm}SetTaskBarToolTipW'));
 end;
 
 procedure {#KelviraForm}SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}SetTaskBarOverlayIconW(Wnd, Icon, Description);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}SetTaskBarOverlayIconW(Wnd, Icon, Description);
   KelviraLogged(Format('{#KelviraForm}SetTaskBarOverlayIconW(%s, %d, %s)', [KelviraWndText(Wnd),
     Icon, KelviraQuoted(Description)]), KelviraTextNote(Description));
 end;
 
 procedure {#KelviraForm}SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}SetTaskBarOverlayIcon(Wnd, Icon);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}SetTaskBarOverlayIcon(Wnd, Icon);
   KelviraLogged(Format('{#KelviraForm}SetTaskBarOverlayIcon(%s, %d)', [KelviraWndText(Wnd), Icon]),
     '');
 end;
@@ -650,11 +791,12 @@ end;
 function {#KelviraForm}TaskBarAddButtonW(Icon: THandle; Tip: String;
   ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
 begin
-  Kelvira{#KelviraForm}Call;
-  Result := KelviraDll{#KelviraForm}TaskBarAddButtonW(Icon, Tip, ClickProc, Background);
+  Result := 0;
+  if Kelvira{#KelviraForm}Call then
+    Result := KelviraDll{#KelviraForm}TaskBarAddButtonW(Icon, Tip, ClickProc, Background);
+  KelviraCounted(Result);
   KelviraLogged(Format('{#KelviraForm}TaskBarAddButtonW(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
-    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]),
-    KelviraCounted(Result) + KelviraTextNote(Tip));
+    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]), KelviraTextNote(Tip));
 end;
 
 function {#KelviraForm}TaskBarAddButton(Icon: THandle; Tip: String;
@@ -663,33 +805,35 @@ var
   Ansi: AnsiString;
 begin
   Ansi := Tip;
-  Kelvira{#KelviraForm}Call;
-  Result := KelviraDll{#KelviraForm}TaskBarAddButton(Icon, Ansi, ClickProc, Background);
+  Result := 0;
+  if Kelvira{#KelviraForm}Call then
+    Result := KelviraDll{#KelviraForm}TaskBarAddButton(Icon, Ansi, ClickProc, Background);
+  KelviraCounted(Result);
   KelviraLogged(Format('{#KelviraForm}TaskBarAddButton(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
     KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]),
-    KelviraCounted(Result) + KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarAddButtonW'));
+    KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarAddButtonW'));
 end;
 
 procedure {#KelviraForm}TaskBarUpdateButtons(Wnd: HWND);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}TaskBarUpdateButtons(Wnd);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarUpdateButtons(Wnd);
   KelviraToolbarInstalled := True;
   KelviraLogged(Format('{#KelviraForm}TaskBarUpdateButtons(%s)', [KelviraWndText(Wnd)]), '');
 end;
 
 procedure {#KelviraForm}TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}TaskBarButtonEnabled(Index, Enabled);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarButtonEnabled(Index, Enabled);
   KelviraLogged(Format('{#KelviraForm}TaskBarButtonEnabled(%d, %s)', [Index,
     KelviraBooleanText(Enabled)]), '');
 end;
 
 procedure {#KelviraForm}TaskBarButtonToolTipW(Index: Integer; Tip: String);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}TaskBarButtonToolTipW(Index, Tip);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarButtonToolTipW(Index, Tip);
   KelviraLogged(Format('{#KelviraForm}TaskBarButtonToolTipW(%d, %s)', [Index, KelviraQuoted(Tip)]),
     KelviraTextNote(Tip));
 end;
@@ -699,25 +843,53 @@ var
   Ansi: AnsiString;
 begin
   Ansi := Tip;
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}TaskBarButtonToolTip(Index, Ansi);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarButtonToolTip(Index, Ansi);
   KelviraLogged(Format('{#KelviraForm}TaskBarButtonToolTip(%d, %s)', [Index, KelviraQuoted(Tip)]),
     KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonToolTipW'));
 end;
 
 procedure {#KelviraForm}TaskBarButtonIcon(Index: Integer; Icon: THandle);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}TaskBarButtonIcon(Index, Icon);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarButtonIcon(Index, Icon);
   KelviraLogged(Format('{#KelviraForm}TaskBarButtonIcon(%d, %d)', [Index, Icon]), '');
+end;
+
+procedure {#KelviraForm}TaskBarButtonIconAndTipW(Index: Integer; Icon: THandle; Tip: String);
+begin
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarButtonIconAndTipW(Index, Icon, Tip);
+  KelviraLogged(Format('{#KelviraForm}TaskBarButtonIconAndTipW(%d, %d, %s)', [Index, Icon,
+    KelviraQuoted(Tip)]), KelviraTextNote(Tip));
+end;
+
+procedure {#KelviraForm}TaskBarButtonIconAndTip(Index: Integer; Icon: THandle; Tip: String);
+var
+  Ansi: AnsiString;
+begin
+  Ansi := Tip;
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarButtonIconAndTip(Index, Icon, Ansi);
+  KelviraLogged(Format('{#KelviraForm}TaskBarButtonIconAndTip(%d, %d, %s)', [Index, Icon,
+    KelviraQuoted(Tip)]), KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonIconAndTipW'));
+end;
+
+{ Where the icon still shows gets its line during the call. }
+procedure {#KelviraForm}TaskBarForgetIcon(Icon: THandle);
+begin
+  KelviraForgotten := Icon;
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarForgetIcon(Icon);
+  KelviraLogged(Format('{#KelviraForm}TaskBarForgetIcon(%d)', [Icon]), '');
 end;
 
 procedure {#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
   HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction,
-    WidthReduction, Margins);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction,
+      WidthReduction, Margins);
   KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV10(%s, %s, %s, %s, %d, %d, ' +
     '(%d, %d, %d, %d))', [KelviraWndText(PreviewWnd), KelviraWndText(SourceWnd),
     KelviraBooleanText(UseWindowDC), KelviraBooleanText(Glass), HeightReduction, WidthReduction,
@@ -726,15 +898,15 @@ end;
 
 procedure {#KelviraForm}TaskBarV11(OwnButtonWnd: HWND);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}TaskBarV11(OwnButtonWnd);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarV11(OwnButtonWnd);
   KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV11(%s)', [KelviraWndText(OwnButtonWnd)]));
 end;
 
 procedure {#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd, Glass);
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd, Glass);
   KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV12(%s, %s, %s)', [KelviraWndText(PreviewWnd),
     KelviraWndText(SourceWnd), KelviraBooleanText(Glass)]));
 end;
@@ -742,13 +914,20 @@ end;
 { What was kept for a window that never had its button gets its line during the call. }
 procedure {#KelviraForm}TaskBarDestroy;
 begin
-  Kelvira{#KelviraForm}Call;
-  KelviraDll{#KelviraForm}TaskBarDestroy;
+  if Kelvira{#KelviraForm}Call then
+    KelviraDll{#KelviraForm}TaskBarDestroy;
   KelviraLogged('{#KelviraForm}TaskBarDestroy', '');
 end;
 #endsub
 
+#define public KelviraForm ""
+#define public KelviraFrom "files:Kelvira.dll stdcall"
 #expr KelviraLoggingForm
+#ifdef KelviraUninstall
+  #define public KelviraForm "Uninstall"
+  #define public KelviraFrom "{tmp}\Kelvira.dll stdcall uninstallonly delayload"
+  #expr KelviraLoggingForm
+#endif
 #endif
 
 { ---- Icons from files, at the sizes the shell shows them ---- }
@@ -792,28 +971,93 @@ begin
   Result := KelviraLoadIcon(FileName, KelviraSystemMetric(11), KelviraSystemMetric(12));
 end;
 
-{ Destroys an icon of the loaders before Setup ends. Kelvira must no longer show it: change the
-  overlay or the button first. }
+{ Kelvira forgets the icon wherever it keeps it, so that it never sends the icon again once it is
+  destroyed, in the uninstaller only if the uninstaller's DLL was loaded. Under KelviraLog the
+  places where the icon still shows get their lines. }
+procedure KelviraForgetIcon(Icon: THandle);
+begin
+#ifdef KelviraLog
+  KelviraForgotten := Icon;
+#endif
+#ifdef KelviraUninstall
+  if IsUninstaller then begin
+    if KelviraUninstallState = 1 then
+      KelviraDllUninstallTaskBarForgetIcon(Icon);
+    Exit;
+  end;
+#endif
+  {#KelviraImport}TaskBarForgetIcon(Icon);
+end;
+
+{ Destroys an icon of the loaders before Setup ends. Change the overlay or the button that shows
+  it first: Kelvira forgets it, and a button that still showed it shows no icon there once the
+  shell makes it anew. }
 procedure KelviraFreeIcon(Icon: THandle);
 var
   I: Integer;
 begin
   for I := 0 to GetArrayLength(KelviraIcons) - 1 do
     if KelviraIcons[I] = Icon then begin
+      KelviraForgetIcon(Icon);
       KelviraDestroyIcon(Icon);
       KelviraIcons[I] := 0;
     end;
 end;
 
+{ At the teardown: every icon of the loaders. }
 procedure KelviraFreeIcons;
 var
   I: Integer;
 begin
+#ifdef KelviraLog
+  KelviraEnding := True;
+#endif
   for I := 0 to GetArrayLength(KelviraIcons) - 1 do
-    if KelviraIcons[I] <> 0 then
+    if KelviraIcons[I] <> 0 then begin
+      KelviraForgetIcon(KelviraIcons[I]);
       KelviraDestroyIcon(KelviraIcons[I]);
+    end;
   SetArrayLength(KelviraIcons, 0);
 end;
+
+{ ---- A loop of the script's own: the toolbar's clicks arrive while it works ---- }
+
+function KelviraPeekMessage(var Msg: TKelviraMessage; Wnd: HWND; First, Last, Remove: Cardinal):
+  Boolean;
+  external 'PeekMessageW@user32.dll stdcall';
+function KelviraTranslateMessage(var Msg: TKelviraMessage): Boolean;
+  external 'TranslateMessage@user32.dll stdcall';
+function KelviraDispatchMessage(var Msg: TKelviraMessage): {#KelviraCallback};
+  external 'DispatchMessageW@user32.dll stdcall';
+procedure KelviraPostQuitMessage(ExitCode: Integer);
+  external 'PostQuitMessage@user32.dll stdcall';
+
+{ Hands every message waiting for Setup's windows on to them, the toolbar's clicks among them, and
+  returns. A click reaches the script as a message to Setup's window, which nothing hands on while
+  the script works in a loop of its own: call this in the loop. }
+procedure KelviraProcessMessages;
+var
+  Msg: TKelviraMessage;
+begin
+  { PM_REMOVE }
+  while KelviraPeekMessage(Msg, 0, 0, 0, 1) do begin
+    { WM_QUIT (the message at offset 4, or 8 in a 64-bit Setup) ends the host's own loop, which
+      must see it: posted again, with its code (the parameter after the message). }
+#if KelviraWide
+    if Msg[2] = $12 then begin
+      KelviraPostQuitMessage(Msg[4]);
+#else
+    if Msg[1] = $12 then begin
+      KelviraPostQuitMessage(Msg[2]);
+#endif
+      Exit;
+    end;
+    KelviraTranslateMessage(Msg);
+    KelviraDispatchMessage(Msg);
+  end;
+end;
+
+{ ---- The teardown ---- }
 
 <event('DeinitializeSetup')>
 procedure KelviraDeinitializeSetup;
@@ -826,47 +1070,29 @@ begin
 end;
 
 #ifdef KelviraUninstall
-{ ---- The same exports for the uninstaller, from the Kelvira.dll installed to the application's
-  folder; the setup's forms above say what each does. ---- }
-
-#define public KelviraForm "Uninstall"
-#define public KelviraFrom "{app}\Kelvira.dll stdcall uninstallonly"
-#expr KelviraImports
-
-#ifdef KelviraLog
-  #expr KelviraLoggingForm
-#endif
-
-#if Ver < EncodeVer(6, 0, 5)
-  #pragma message "Kelvira: this compiler's uninstaller runs no event handler of Kelvira.iss: call KelviraDeinitializeUninstall from your DeinitializeUninstall and KelviraCurUninstallStepChanged from your CurUninstallStepChanged"
-#endif
-
-var
-  KelviraUninstalled: Boolean;
-
-{ usPostUninstall comes once the files have been deleted. }
-<event('CurUninstallStepChanged')>
-procedure KelviraCurUninstallStepChanged(CurUninstallStep: TUninstallStep);
-begin
-  if CurUninstallStep = usPostUninstall then
-    KelviraUninstalled := True;
-end;
-
-{ DeinitializeUninstall runs also when the uninstall did not, as when the user declined it: the
-  DLL stays then, for the next attempt. }
+{ Runs also when the uninstallation did not, as when the user declined it. The script's handler,
+  which runs after this one, calls no Uninstall export: the DLL is unloaded. On Inno Setup 6.0.2,
+  whose uninstaller runs no event handler of an included file, the host unloads the DLL as it
+  ends, and Kelvira takes itself out of the windows then; a script that wants this handler's log
+  lines there calls it from its own DeinitializeUninstall. }
 <event('DeinitializeUninstall')>
 procedure KelviraDeinitializeUninstall;
 begin
+  if KelviraUninstallState = 1 then begin
 #ifdef KelviraLog
-  KelviraToolbarCheck('Uninstall');
+    KelviraToolbarCheck('Uninstall');
 #endif
-  UninstallTaskBarDestroy;
-  KelviraFreeIcons;
-  UnloadDLL(ExpandConstant('{app}\Kelvira.dll'));
-  if KelviraUninstalled then begin
-    DeleteFile(ExpandConstant('{app}\Kelvira.dll'));
-    RemoveDir(ExpandConstant('{app}'));
+    UninstallTaskBarDestroy;
+    KelviraFreeIcons;
+    UnloadDLL(ExpandConstant('{tmp}\Kelvira.dll'));
   end;
+  KelviraUninstallState := 3;
+end;
+
+{ Scripts written for an earlier uninstaller of this file call it from their own
+  CurUninstallStepChanged on Inno Setup 6.0.2; nothing needs it now. }
+procedure KelviraCurUninstallStepChanged(CurUninstallStep: TUninstallStep);
+begin
 end;
 #endif
 #endif

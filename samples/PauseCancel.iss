@@ -10,9 +10,10 @@
 ; not built; No goes on. When the task has ended, both buttons are greyed out.
 ;
 ; A click reaches the script as a message to Setup's window. While the script works in a loop of
-; its own, nothing hands the messages on but the script itself (ProcessMessages below): without
-; it, no click would arrive before the loop ends. Under /SUPPRESSMSGBOXES the question takes Yes:
-; whoever clicked Cancel meant it.
+; its own, nothing hands the messages on but the script itself (KelviraProcessMessages, of the
+; include file): without it, no click would arrive before the loop ends. The button's icon and tip
+; change together (TaskBarButtonIconAndTipW), so it never shows the Resume icon with the tip
+; "Pause". Under /SUPPRESSMSGBOXES the question takes Yes: whoever clicked Cancel meant it.
 ;
 ; Compile it where it lies in the release archive: it includes ..\Kelvira.iss, which finds the DLL
 ; in ..\x86; the icons lie beside it.
@@ -34,51 +35,20 @@ Source: "cancel.ico"; Flags: dontcopy
 [Code]
 const
   ChunkCount = 10;
-  PM_REMOVE = 1;
-
-type
-  { A 32-bit Setup's MSG. }
-  TMsg = record
-    Wnd: HWND;
-    Message: Cardinal;
-    WParam, LParam: Longint;
-    Time: Cardinal;
-    X, Y: Integer;
-  end;
-
-function PeekMessage(var Msg: TMsg; Wnd: HWND; First, Last, Remove: Cardinal): BOOL;
-  external 'PeekMessageW@user32.dll stdcall';
-function TranslateMessage(var Msg: TMsg): BOOL;
-  external 'TranslateMessage@user32.dll stdcall';
-function DispatchMessage(var Msg: TMsg): Longint;
-  external 'DispatchMessageW@user32.dll stdcall';
 
 var
   PauseIcon, ResumeIcon: THandle;
   PauseIndex, CancelIndex: Integer;
   Paused, Cancelled: Boolean;
 
-{ Hands every message waiting for Setup's windows on to them, the toolbar's clicks among them. }
-procedure ProcessMessages;
-var
-  Msg: TMsg;
-begin
-  while PeekMessage(Msg, 0, 0, 0, PM_REMOVE) do begin
-    TranslateMessage(Msg);
-    DispatchMessage(Msg);
-  end;
-end;
-
 procedure PauseClicked(Index: Integer);
 begin
   Paused := not Paused;
   if Paused then begin
-    TaskBarButtonIcon(Index, ResumeIcon);
-    TaskBarButtonToolTipW(Index, 'Resume');
+    TaskBarButtonIconAndTipW(Index, ResumeIcon, 'Resume');
     SetTaskBarProgressState(0, TBPF_PAUSED);
   end else begin
-    TaskBarButtonIcon(Index, PauseIcon);
-    TaskBarButtonToolTipW(Index, 'Pause');
+    TaskBarButtonIconAndTipW(Index, PauseIcon, 'Pause');
     SetTaskBarProgressState(0, TBPF_NORMAL);
   end;
 end;
@@ -112,7 +82,8 @@ begin
   SetTaskBarProgressState(0, TBPF_NORMAL);
   Chunk := 0;
   while (Chunk < ChunkCount) and not Cancelled do begin
-    ProcessMessages;
+    { The clicks come in here. }
+    KelviraProcessMessages;
     if Paused then
       Sleep(50)
     else if not Cancelled then begin

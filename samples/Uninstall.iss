@@ -6,10 +6,8 @@
 ; by a third with each. Then the uninstaller deletes the installed files and drives the bar itself.
 ;
 ; #define KelviraUninstall gives the uninstaller Kelvira's exports, named with the prefix Uninstall.
-; The include file then installs Kelvira.dll to {app} as well, for the uninstaller to load, and
-; deletes it when the uninstallation is through. The uninstaller of Inno Setup 6.0.2 runs no event
-; handler of an included file: there the script's own handlers call the include file's (the #if
-; parts below); the compilers from 6.0.5 on leave those calls out.
+; The include file then installs a copy of Kelvira.dll to {app} as well, under a name of this
+; product's own, for the uninstaller; it goes with the product, as every file Setup installed.
 ;
 ; Compile it where it lies in the release archive: it includes ..\Kelvira.iss, which finds the DLL
 ; in ..\x86.
@@ -42,19 +40,9 @@ end;
 
 procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
 begin
-#if Ver < EncodeVer(6, 0, 5)
-  KelviraCurUninstallStepChanged(CurUninstallStep);
-#endif
   { The uninstaller's window is there from usUninstall on, until the files are deleted. }
   if CurUninstallStep = usUninstall then begin
     UninstallSetTaskBarToolTipW(0, 'Removing {#SetupSetting("AppName")}');
     RemoveUserData;
   end;
 end;
-
-#if Ver < EncodeVer(6, 0, 5)
-procedure DeinitializeUninstall;
-begin
-  KelviraDeinitializeUninstall;
-end;
-#endif

@@ -31,6 +31,8 @@ enum class Outcome : LONG {
                          // or the toolbar button's index
     RoutesNoClick = 24,  // the toolbar installed after TaskBarDestroy: its clicks reach no
                          // procedure of the script's
+    ClickResult = 25,    // a click procedure is a function whose result came by reference;
+                         // value: the button's index
 };
 
 using LogProcedure = void(WINAPI*)(LONG outcome, HWND window, LONG value, LONG extra);

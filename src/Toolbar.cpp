@@ -2,6 +2,7 @@
 #include "Toolbar.h"
 
 #include "CallLog.h"
+#include "ClickCall.h"
 #include "HostWindows.h"
 #include "TaskbarButton.h"
 #include "WindowSubclass.h"
@@ -10,7 +11,6 @@
 
 // Slot i of the table (1 to 7) is element i - 1 of each array; the records
 // lie back to back, as ThumbBarAddButtons and ThumbBarUpdateButtons take them.
-using ClickProcedure = void(WINAPI*)(LONG index);
 constexpr LONG MaxButtons = ToolbarButtons;
 
 // The slots filled, 1 to ButtonCount; zero-filled like all the library's state, which keeps the
@@ -103,42 +103,6 @@ __attribute__((always_inline)) inline bool IsChangeable(LONG index) {
         return false;
     }
     return true;
-}
-
-#ifdef __i386__
-// The script's procedure is called with the stack put back as it was, whatever it takes off: in
-// the standard calling convention the callee takes its arguments, and one made for another
-// signature takes other than the 4 bytes of its one argument. Returns the bytes it took.
-__attribute__((naked)) LONG __cdecl CallWithStackKept(ClickProcedure, LONG) {
-    asm("pushl %ebp\n\t"
-        "movl %esp, %ebp\n\t"
-        "pushl %ebx\n\t"
-        "movl %esp, %ebx\n\t"
-        "pushl 12(%ebp)\n\t"
-        "call *8(%ebp)\n\t"
-        "movl %esp, %eax\n\t"
-        "subl %ebx, %eax\n\t"
-        "addl $4, %eax\n\t"
-        "movl %ebx, %esp\n\t"
-        "popl %ebx\n\t"
-        "popl %ebp\n\t"
-        "ret");
-}
-#endif
-
-// A click procedure of another signature would leave the stack off by what it took too many or
-// too few: the window procedure would return to garbage. 64-bit code has the caller take the
-// arguments.
-void CallClickProcedure(ClickProcedure procedure, LONG index, HWND window) {
-#ifdef __i386__
-    const LONG taken = CallWithStackKept(procedure, index);
-    if (taken != sizeof(LONG)) {
-        Report(Outcome::ClickSignature, window, index, taken);
-    }
-#else
-    static_cast<void>(window);
-    procedure(index);
-#endif
 }
 
 // While a log procedure listens: the change goes out, and what came of it is told.

@@ -33,10 +33,21 @@
 #   e2e.sh uninstall VERSION OWNER      installers/Uninstall.iss installed, then uninstalled: the
 #                                       button of the uninstaller, OWNER's, shows progress and
 #                                       tooltip, and nothing of the installation is left
+#   e2e.sh uninstall-without-dll VERSION
+#                                       installers/Uninstall.iss uninstalled after its copy of
+#                                       Kelvira.dll was deleted: it runs to its end all the same
+#   e2e.sh products VERSION ORDER OWNER
+#                                       installers/Product.iss: two products in one folder, both
+#                                       with the include file's uninstaller, uninstalled in ORDER
+#                                       (a-first, after A's upgrade to a release without it, or
+#                                       b-first, in a folder of the user's); OWNER owns the
+#                                       uninstallers' button
 #   e2e.sh sample NAME VERSION OWNER    samples/NAME.iss, compiled in the release archive's
 #                                       layout: what the button of OWNER showed, as expected
 #   e2e.sh call-log VERSION [uninstall] installers/CallLog.iss (KelviraLog) installed, and then
 #                                       uninstalled: the include file's lines in the setup logs
+#   e2e.sh verysilent VERSION           installers/CallLog.iss under /VERYSILENT: no button, nothing
+#                                       sent, and the include file's lines at the end say why
 #   e2e.sh refused VERSION              installers/Refused.iss, each of its mistakes refused by the
 #                                       compiler with the include file's message
 #
@@ -83,6 +94,9 @@ demo_clicks="0 1 2 0"
 # shell after a call ($restart), answer calls without a button (drop or refuse), run elevated;
 # and the installer's own command-line options ($setup_options).
 clicks= restart= nobutton=drop elevated= slow= setup_options=
+# The folder that install_recorded installs to, when not one of the run's own; the uninstaller in
+# it that uninstall_recorded runs (each product in a folder has its own, numbered from 000).
+app_dir= uninstaller=unins000.exe
 # The folder of the release archive's layout that the case compiles its script in
 # (scripts/stage-archive).
 staged=
@@ -289,8 +303,9 @@ install_plain() {
   expect_no_crash "$work/$2.txt"
 }
 
-# install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt;
-# FAILING is an operation of Kelvira.dll's that the recorder is to fail.
+# install_recorded SETUP NAME [FAILING]: the same in the recorder prefix, recording to NAME.txt,
+# the files to $app_dir when that is set; FAILING is an operation of Kelvira.dll's that the recorder
+# is to fail.
 install_recorded() {
   prefix=$recorder_prefix
   rm -f "$work/$2.txt"
@@ -304,18 +319,19 @@ install_recorded() {
     if [ -n "$restart" ]; then export KELVIRA_TASKBAR_RESTART="$restart"; fi
     if [ -n "$elevated" ]; then export KELVIRA_TASKBAR_ELEVATED=1; fi
     if [ -n "$slow" ]; then export KELVIRA_TASKBAR_SLOW=1; fi
-    inno_install "$1" "$work/$2.log" "$work/$2-app" $setup_options
+    inno_install "$1" "$work/$2.log" "${app_dir:-$work/$2-app}" $setup_options
   ) >"$work/$2.out" 2>&1 || rc=$?
   touch "$work/$2.txt"
   shown="$work/$2.out $work/$2.log $work/$2.txt"
   expect_no_crash "$work/$2.txt"
 }
 
-# uninstall_recorded APP NAME [more options]: runs the uninstaller that an installation left in
-# APP as install_recorded runs an installer; $rc is its first phase's exit code (0 once the
-# second, a copy of it in the temporary folder, has deleted the uninstall data). The first phase
-# ends before the second does, which is then still running or gone: this waits for the second,
-# found by its command line (Wine shows a program's own), "<copy> /SECONDPHASE=<APP>\unins000.exe".
+# uninstall_recorded APP NAME [more options]: runs the uninstaller $uninstaller that an
+# installation left in APP as install_recorded runs an installer; $rc is its first phase's exit
+# code (0 once the second, a copy of it in the temporary folder, has deleted the uninstall data).
+# The first phase ends before the second does, which is then still running or gone: this waits for
+# the second, found by its command line (Wine shows a program's own),
+# "<copy> /SECONDPHASE=<APP>\<uninstaller>".
 uninstall_recorded() {
   _app=$1 _name=$2
   shift 2
@@ -327,9 +343,9 @@ uninstall_recorded() {
     KELVIRA_TASKBAR_LOG="$(winpath "$work/$_name.txt")" KELVIRA_TASKBAR_NOBUTTON=$nobutton
     export KELVIRA_TASKBAR_LOG KELVIRA_TASKBAR_NOBUTTON
     _rc=0
-    "$KELVIRA_ROOT/scripts/wine-run" "$_app/unins000.exe" /SILENT /SUPPRESSMSGBOXES /NORESTART \
+    "$KELVIRA_ROOT/scripts/wine-run" "$_app/$uninstaller" /SILENT /SUPPRESSMSGBOXES /NORESTART \
       "/LOG=$(winpath "$work/$_name.log")" "$@" || _rc=$?
-    _second="/SECONDPHASE=$(winpath "$_app")\\unins000.exe "
+    _second="/SECONDPHASE=$(winpath "$_app")\\$uninstaller "
     while ps -eo args | grep -F -e "$_second" | grep -q '^[A-Za-z]:\\'; do sleep 0.1; done
     exit $_rc
   ) >"$work/$_name.out" 2>&1 || rc=$?
@@ -834,9 +850,16 @@ case_late_calls() {
   ok "Inno Setup $version: every export after the teardown, and the installer ended cleanly"
 }
 
+# The uninstaller's copy of Kelvira.dll in APP, as the include file installs it: one, under the
+# product's own name.
+expect_uninstaller_dll() { # APP
+  _dlls=$(cd "$1" && ls Kelvira-*.dll 2>/dev/null | wc -l)
+  [ "$_dlls" -eq 1 ] || fail "the installation put $_dlls uninstaller's Kelvira DLLs in $1: $(ls "$1" | tr '\n' ' ')"
+}
+
 # installers/Uninstall.iss, installed and uninstalled: the uninstaller shows progress and tooltip
 # from CurUninstallStepChanged on its own button, that of OWNER, and leaves nothing behind,
-# Kelvira.dll included.
+# the uninstaller's Kelvira DLL included.
 case_uninstall() {
   version=$1 owner=$2
   options refuse
@@ -845,15 +868,16 @@ case_uninstall() {
   install_recorded "$work/Uninstall.exe" install
   expect_clean_end install
   app="$work/install-app"
-  [ -f "$app/Kelvira.dll" ] || fail "the installation put no Kelvira.dll in $app"
+  installed=$(ls "$app")
+  expect_uninstaller_dll "$app"
   [ -f "$app/unins000.exe" ] || fail "the installation left no uninstaller in $app"
 
-  # Called off: everything stays, Kelvira.dll with it, for the next attempt.
+  # Called off: everything stays, the uninstaller's Kelvira DLL with it, for the next attempt.
   uninstall_recorded "$app" declined /KelviraDecline=yes
   grep -q 'InitializeUninstall returned False' "$work/declined.log" ||
     fail "the uninstaller was not called off"
   expect_temporary_folder_gone "$work/declined.log"
-  [ -f "$app/Kelvira.dll" ] && [ -f "$app/unins000.exe" ] ||
+  [ "$(ls "$app")" = "$installed" ] ||
     fail "a declined uninstallation left $app with: $(ls "$app" | tr '\n' ' ')"
 
   uninstall_recorded "$app" uninstall
@@ -872,6 +896,125 @@ case_uninstall() {
   grep -q "^- Shows $owner: button, progress [a-z]* [0-9]*/[0-9]*, tip \"Kelvira: uninstalling\"" \
     "$work/uninstall.txt" || fail "the button of $owner did not show progress and tooltip"
   ok "Inno Setup $version: the uninstaller's button ($owner) showed progress and tooltip, and nothing was left"
+}
+
+# installers/Product.iss: products A and B that share one folder, each with its own uninstaller
+# and the include file's KelviraUninstall, uninstalled one after the other. ORDER a-first: the
+# folder is Setup's, made by A's installation, and A is upgraded to its release 2, built without
+# KelviraUninstall, before the uninstallations; b-first: the folder was made before Setup, and holds
+# a Kelvira.dll of the user's. Each uninstaller runs to its end, its Kelvira calls reach its button
+# (that of OWNER), and the folder ends as Inno Setup alone leaves it: without the product's files,
+# the uninstaller's Kelvira DLL among them, and there only when Setup did not make it, with what the
+# user put there.
+case_products() {
+  version=$1 order=$2 owner=$3
+  options refuse
+  fresh_work "products-$order-$version"
+  compile "$here/installers/Product.iss" ProductA /DProduct=A
+  compile "$here/installers/Product.iss" ProductA2 /DProduct=A /DRelease=2
+  compile "$here/installers/Product.iss" ProductB /DProduct=B
+  kelvira_log=yes app_dir="$work/shared"
+  if [ "$order" = b-first ]; then
+    mkdir -p "$app_dir"
+    echo "a file of the user's that happens to be named Kelvira.dll" >"$app_dir/Kelvira.dll"
+    cp "$app_dir/Kelvira.dll" "$work/users.dll"
+  fi
+
+  install_recorded "$work/ProductA.exe" install-a
+  expect_product_end install-a
+  dll_a=$(cd "$app_dir" && ls Kelvira-*.dll)
+  install_recorded "$work/ProductB.exe" install-b
+  expect_product_end install-b
+  dll_b=$(cd "$app_dir" && ls Kelvira-*.dll | grep -v -x -F "$dll_a" || true)
+  [ -n "$dll_b" ] || fail "B put no uninstaller's Kelvira DLL of its own in $app_dir"
+  grep -q 'hello from the helper library, wizard' "$work/install-b.log" ||
+    fail "the helper library included before Kelvira.iss did not run"
+  if [ "$order" = a-first ]; then
+    install_recorded "$work/ProductA2.exe" upgrade-a
+    expect_product_end upgrade-a
+    expect_folder "A.txt B.txt @A@ @B@ unins000.dat unins000.exe unins001.dat unins001.exe" \
+      "after the installations"
+    uninstall_product A unins000.exe
+    expect_folder "B.txt @B@ unins001.dat unins001.exe" "after A's uninstallation"
+    uninstall_product B unins001.exe
+    # B did not make the folder, and A could not remove it while B's files were there.
+    expect_folder "" "after both uninstallations"
+  else
+    expect_folder "A.txt B.txt Kelvira.dll @A@ @B@ unins000.dat unins000.exe unins001.dat unins001.exe" \
+      "after the installations"
+    uninstall_product B unins001.exe
+    expect_folder "A.txt Kelvira.dll @A@ unins000.dat unins000.exe" "after B's uninstallation"
+    uninstall_product A unins000.exe
+    expect_folder "Kelvira.dll" "after both uninstallations"
+    cmp -s "$work/users.dll" "$app_dir/Kelvira.dll" || fail "the user's Kelvira.dll was changed"
+  fi
+  ok "Inno Setup $version: two products in one folder, uninstalled $order, each took only its own"
+}
+
+# A run of installers/Product.iss that ended by itself, with exit code 0, without a crash and
+# without a call for a window without its button.
+expect_product_end() { # NAME
+  [ "$rc" -eq 0 ] || fail "the host exited with $rc"
+  host_log_checks "$work/$1.log"
+  expect_no_failure "$work/$1.txt"
+}
+
+# uninstall_product PRODUCT UNINSTALLER: the product's uninstallation went through. Release 1's
+# uninstaller, with KelviraUninstall, logs its calls as expected/products-uninstall.txt says, and
+# they reached its button; release 2's, without, has no Kelvira calls.
+uninstall_product() {
+  uninstaller=$2
+  uninstall_recorded "$app_dir" "uninstall-$1"
+  uninstaller=unins000.exe
+  expect_product_end "uninstall-$1"
+  grep -q 'Removed all? Yes' "$work/uninstall-$1.log" ||
+    fail "the uninstaller of $1 did not remove everything it had installed"
+  script_lines "$work/uninstall-$1.log" >"$work/lines-$1.txt"
+  if [ "$1" = A ] && [ "$order" = a-first ]; then
+    [ ! -s "$work/lines-$1.txt" ] || fail "release 2 of A, without KelviraUninstall, called Kelvira"
+    return
+  fi
+  # The uninstaller of 6.0.2 runs no handler of the include file, which tears down and logs it.
+  sed "s/@PRODUCT@/$1/" "$here/expected/products-uninstall.txt" |
+    if [ "$version" = 6.0.2 ]; then grep -v 'TaskBarDestroy'; else cat; fi >"$work/expected-$1.txt"
+  expect_same "$work/expected-$1.txt" "$work/lines-$1.txt" "the uninstaller's lines of $1"
+  grep -q "^Kelvira\.dll SetThumbnailTooltip $owner \"Kelvira Product $1: uninstalling\"\$" \
+    "$work/uninstall-$1.txt" || fail "the uninstaller's tooltip of $1 did not reach the button of $owner"
+}
+
+# expect_folder "NAMES" WHEN: the shared folder holds exactly NAMES, @A@ and @B@ for the products'
+# uninstaller's DLLs; "" for an empty folder.
+expect_folder() {
+  [ -d "$app_dir" ] || fail "$2 the folder is gone"
+  _got=$(cd "$app_dir" && ls | sed -e "s/^$dll_a\$/@A@/" -e "s/^${dll_b:-@B@}\$/@B@/" | sort | tr '\n' ' ')
+  _want=$([ -z "$1" ] || printf '%s\n' $1 | sort | tr '\n' ' ')
+  [ "$_got" = "$_want" ] || fail "$2 the folder holds: $_got; expected: $_want"
+}
+
+# installers/Uninstall.iss installed, its uninstaller's copy of Kelvira.dll deleted, and
+# uninstalled: the uninstallation goes through all the same, its Kelvira calls doing nothing, and
+# its log says why.
+case_uninstall_without_dll() {
+  version=$1
+  options refuse
+  fresh_work "uninstall-without-dll-$version"
+  compile "$here/installers/Uninstall.iss" Uninstall
+  install_recorded "$work/Uninstall.exe" install
+  expect_clean_end install
+  app="$work/install-app"
+  expect_uninstaller_dll "$app"
+  rm "$app"/Kelvira-*.dll
+  uninstall_recorded "$app" uninstall
+  [ "$rc" -eq 0 ] || fail "the uninstaller exited with $rc"
+  expect_temporary_folder_gone "$work/uninstall.log"
+  if grep -q -E 'Runtime error|Exception message' "$work/uninstall.log"; then
+    fail "the uninstall log reports an error"
+  fi
+  script_lines "$work/uninstall.log" | grep -q 'Kelvira-[0-9a-f]*\.dll could not be copied to the temporary folder: the Uninstall calls do nothing$' ||
+    fail "the uninstall log does not say that the DLL was missing"
+  [ ! -e "$app" ] || fail "the application's folder is still there: $(ls "$app" | tr '\n' ' ')"
+  [ -z "$(kelvira_operations "$work/uninstall.txt")" ] || fail "a call reached the shell without the DLL"
+  ok "Inno Setup $version: without its Kelvira DLL the uninstaller ran to its end"
 }
 
 # installers/HideShow.iss: the owner hidden and shown again on the installing page, with calls for
@@ -1065,7 +1208,8 @@ case_sample() {
 }
 
 # installers/CallLog.iss with the include file's own log: every call's line says what came of it,
-# and the mistakes made at run time have lines of their own, compared with expected/call-log.txt.
+# and the mistakes made at run time have lines of their own, compared with expected/call-log.txt:
+# click procedures of other forms, icons freed while shown, a toolbar installed after the teardown.
 # Its tooltip "Café" is UTF-8 in a script without a byte order mark, which the compilers up to 6.2
 # read in the code page, and say so. With "uninstall" the installation is uninstalled as well,
 # through the uninstaller's forms (expected/call-log-uninstall.txt).
@@ -1074,7 +1218,7 @@ case_call_log() {
   options refuse
   fresh_work "call-log-$version"
   compile "$here/installers/CallLog.iss" CallLog
-  kelvira_log=yes clicks=0
+  kelvira_log=yes clicks="0 1 2"
   install_recorded "$work/CallLog.exe" install
   expect_clean_end install
   case "$version" in
@@ -1084,8 +1228,19 @@ case_call_log() {
       ;;
     *) cafe='Café' misread= ;;
   esac
-  sed -e "s/@CAFE@/$cafe/" -e "s/@MISREAD@/$misread/" "$here/expected/call-log.txt" >"$work/expected.txt"
-  script_lines "$work/install.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
+  # Window 0 names the owner of the installer's button.
+  case "$version" in
+    6.0.* | 6.1.* | 6.2.* | 6.3.*) owner=TApplication ;;
+    *) owner=TWizardForm ;;
+  esac
+  sed -e "s/@CAFE@/$cafe/" -e "s/@MISREAD@/$misread/" -e "s/@OWNER@/$owner/g" \
+    "$here/expected/call-log.txt" >"$work/expected.txt"
+  # The icons' handles, as the script logged them, by the names the expected lines give them.
+  overlay=$(script_lines "$work/install.log" | sed -n 's/^icon \([0-9]*\) is the overlay$/\1/p')
+  button=$(script_lines "$work/install.log" | sed -n "s/^icon \([0-9]*\) is the button's\$/\1/p")
+  [ -n "$overlay" ] && [ -n "$button" ] || fail "the script loaded no icons"
+  script_lines "$work/install.log" | grep -v '^Kelvira\.dll loaded at ' |
+    sed -e "s/\b$overlay\b/@OVERLAY@/g" -e "s/\b$button\b/@BUTTON@/g" >"$work/lines.txt"
   expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines"
   [ "${2:-}" = uninstall ] || {
     ok "Inno Setup $version: the include file logged every call and every mistake"
@@ -1095,29 +1250,53 @@ case_call_log() {
   clicks=
   uninstall_recorded "$work/install-app" uninstall
   expect_clean_end uninstall
-  # From 6.4 on the uninstaller's own form owns its button, which the shell makes after the
-  # script's first calls; up to 6.3 the application window owns it, visible from the start.
-  case "$version" in
-    6.0.* | 6.1.* | 6.2.* | 6.3.*) late_button= ;;
-    *) late_button='TUninstallProgressForm has its taskbar button now, with what was kept for it' ;;
-  esac
-  sed -e "s/^@UNINSTALL_BUTTON@\$/$late_button/" -e '/^$/d' \
-    "$here/expected/call-log-uninstall.txt" >"$work/expected.txt"
+  # The uninstaller loads the DLL at its first call, when the window that owns its button (from
+  # 6.4 on its own form) is shown already.
   script_lines "$work/uninstall.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
-  expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines in the uninstaller"
+  expect_same "$here/expected/call-log-uninstall.txt" "$work/lines.txt" \
+    "the include file's lines in the uninstaller"
   ok "Inno Setup $version: the include file logged every call and every mistake, uninstaller too"
+}
+
+# installers/CallLog.iss under /VERYSILENT, where no host shows a window: no button is made, and
+# nothing reaches the shell; the include file names at the end the windows that never had their
+# buttons, and why (expected/call-log-verysilent.txt). The installation ends as any other, and so
+# does its uninstallation under /VERYSILENT, which shows no button either.
+case_verysilent() {
+  version=$1
+  options refuse
+  fresh_work "verysilent-$version"
+  compile "$here/installers/CallLog.iss" CallLog
+  kelvira_log=yes setup_options=/VERYSILENT
+  install_recorded "$work/CallLog.exe" install
+  expect_clean_end install
+  if grep -q '^- Button ' "$work/install.txt"; then fail "a window had a button under /VERYSILENT"; fi
+  [ -z "$(kelvira_operations "$work/install.txt")" ] ||
+    fail "Kelvira.dll's calls reached the shell: $(kelvira_operations "$work/install.txt")"
+  script_lines "$work/install.log" | grep ' never had a taskbar button: ' >"$work/lines.txt" || true
+  expect_same "$here/expected/call-log-verysilent.txt" "$work/lines.txt" "the lines at Setup's end"
+  # The uninstaller hides its button as well.
+  uninstall_recorded "$work/install-app" uninstall /VERYSILENT
+  expect_clean_end uninstall
+  if grep -q '^- Button ' "$work/uninstall.txt"; then
+    fail "a window of the uninstaller's had a button under /VERYSILENT"
+  fi
+  ok "Inno Setup $version: under /VERYSILENT no button, nothing sent, and the log says why"
 }
 
 # installers/Refused.iss with each mistake of expected/refused.txt (its name, a tab, the include
 # file's message, @DLL@ for the DLL's path): the compiler fails, exit code 2, on a line of the
-# include file with the message. Without a mistake the same script compiles, a [Code] section with
-# only a comment before the include file among it.
+# include file with the message. Without a mistake the same script compiles, also with the include
+# file where a check that counted any code before it would refuse it: in an open [Code] section,
+# after code of the script's that uses none of its names, after a helper library's code.
 case_refused() {
   version=$1
   fresh_work "refused-$version"
   script="$here/installers/Refused.iss"
-  refused_compile none "$KELVIRA_DLL"
-  [ "$rc" -eq 0 ] || fail "ISCC $version could not compile $script without a mistake"
+  for accepted in none in-code code-before helper-library; do
+    refused_compile "$accepted" "$KELVIRA_DLL"
+    [ "$rc" -eq 0 ] || fail "ISCC $version refused $script without a mistake ($accepted)"
+  done
   tab=$(printf '\t')
   while IFS=$tab read -r mistake message; do
     dll=$KELVIRA_DLL
@@ -1163,8 +1342,11 @@ case "$command" in
   without-include) case_without_include "$@" ;;
   late-calls) case_late_calls "$@" ;;
   uninstall) case_uninstall "$@" ;;
+  products) case_products "$@" ;;
+  uninstall-without-dll) case_uninstall_without_dll "$@" ;;
   sample) case_sample "$@" ;;
   call-log) case_call_log "$@" ;;
+  verysilent) case_verysilent "$@" ;;
   refused) case_refused "$@" ;;
   *) fail "unknown case $command" ;;
 esac

@@ -21,6 +21,10 @@ PrivilegesRequired=lowest
 OutputBaseFilename=CallLog
 Compression=none
 
+[Files]
+Source: "..\..\..\samples\pause.ico"; Flags: dontcopy
+Source: "..\..\..\samples\resume.ico"; Flags: dontcopy
+
 #define KelviraLog
 #define KelviraUninstall
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
@@ -50,6 +54,29 @@ begin
   LogKelvira('a click without the index');
 end;
 
+{ A function whose String result comes by reference: the library gives it a place of its own,
+  drops it and says so. }
+function ClickedAsFunction(Index: Integer): String;
+begin
+  LogKelvira(Format('a click of a function, button %d', [Index]));
+  Result := 'a result';
+end;
+
+{ Four parameters: the thunk of CreateCallback reorders the third and fourth on the stack, which
+  the library lays out for it. }
+procedure ClickedWithFour(A, B, C, D: Integer);
+begin
+  LogKelvira(Format('a click of four parameters, button %d', [A]));
+end;
+
+{ An icon of the loaders' that the button shows, logged by a name of the expected lines. }
+function LoadedIcon(const FileName, Name: String): THandle;
+begin
+  ExtractTemporaryFile(FileName);
+  Result := KelviraLoadButtonIcon(ExpandConstant('{tmp}\') + FileName);
+  LogKelvira(Format('icon %d is %s', [Result, Name]));
+end;
+
 function InitializeSetup: Boolean;
 begin
   LogKelviraLoaded;
@@ -72,6 +99,7 @@ end;
 procedure CallOnTheInstallingPage;
 var
   I: Integer;
+  Overlay, Button: THandle;
 begin
   SetTaskBarProgressState(0, TBPF_NOPROGRESS);
   SetTaskBarProgressValue(0, 40);
@@ -83,14 +111,29 @@ begin
   SetTaskBarOverlayIconW(0, 0, 'it''s done');
 
   TaskBarAddButtonW(0, 'no index', CreateCallback(@ClickedWithoutIndex), True);
+  TaskBarAddButtonW(0, 'function', CreateCallback(@ClickedAsFunction), True);
+  TaskBarAddButtonW(0, 'four', CreateCallback(@ClickedWithFour), True);
   TaskBarButtonEnabled(1, False);
   TaskBarButtonToolTipW(9, 'none');
-  { The recorder clicks the first button once the toolbar is there; the pump runs its click. }
+  { The recorder clicks the first three buttons once the toolbar is there; the pump runs their
+    clicks. }
   TaskBarUpdateButtons(0);
   KelviraPump;
-  TaskBarButtonIcon(3, 0);
-  for I := 2 to 8 do
+  TaskBarButtonIcon(5, 0);
+  for I := 4 to 8 do
     TaskBarAddButton(0, 'more', CreateCallback(@Clicked), False);
+
+  { Icons freed while the overlay and a button still show them. }
+  Overlay := LoadedIcon('pause.ico', 'the overlay');
+  Button := LoadedIcon('resume.ico', 'the button''s');
+  SetTaskBarOverlayIconW(0, Overlay, 'paused');
+  TaskBarButtonIconAndTipW(2, Button, 'Resume');
+  KelviraFreeIcon(Overlay);
+  KelviraFreeIcon(Button);
+
+  { The toolbar installed again after the teardown: its clicks reach no procedure. }
+  TaskBarDestroy;
+  TaskBarUpdateButtons(0);
 end;
 
 procedure CurPageChanged(CurPageID: Integer);
@@ -101,27 +144,21 @@ begin
   end;
 end;
 
-function InitializeUninstall: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
-end;
-
 { The uninstaller's forms: a button added and never installed, named at the uninstaller's
   teardown. }
 procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
 begin
-#if Ver < EncodeVer(6, 0, 5)
-  KelviraCurUninstallStepChanged(CurUninstallStep);
-#endif
   if CurUninstallStep = usUninstall then begin
     UninstallSetTaskBarProgressValue(0, 25);
+    { The uninstaller loads the DLL at its first call. }
+    LogKelviraLoaded;
     UninstallTaskBarAddButtonW(0, 'never installed', CreateCallback(@Clicked), True);
   end;
 end;
 
 #if Ver < EncodeVer(6, 0, 5)
-{ This host's uninstaller runs no event handler of an included file. }
+{ This host's uninstaller runs no event handler of an included file: the teardown's lines come from
+  the include file's handler called here. }
 procedure DeinitializeUninstall;
 begin
   KelviraDeinitializeUninstall;

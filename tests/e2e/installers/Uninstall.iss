@@ -1,8 +1,8 @@
 ; An installation whose uninstaller shows progress and a tooltip on its taskbar button through
 ; include\Kelvira.iss's uninstaller exports (KelviraUninstall), on window 0: the uninstaller's
-; owner of the button. The include file installs Kelvira.dll to {app} for the uninstaller, which
-; must be able to delete it at the end with the rest of {app}, and keep it when the uninstallation
-; is called off.
+; owner of the button. The include file installs a copy of Kelvira.dll to {app} for the
+; uninstaller, which goes with the rest of {app} at the end, and stays when the uninstallation is
+; called off. The script calls none of the include file's handlers, on Inno Setup 6.0.2 too.
 
 [Setup]
 AppName=Kelvira Uninstall
@@ -29,7 +29,6 @@ end;
 { /KelviraDecline=yes calls the uninstallation off, as a user who declines it does. }
 function InitializeUninstall: Boolean;
 begin
-  LogKelviraLoaded;
   Result := ExpandConstant('{param:KelviraDecline|no}') <> 'yes';
   if not Result then
     LogKelvira('uninstallation declined');
@@ -43,24 +42,15 @@ end;
 
 procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
 begin
-#if Ver < EncodeVer(6, 0, 5)
-  KelviraCurUninstallStepChanged(CurUninstallStep);
-#endif
   case CurUninstallStep of
     usUninstall:
       begin
         LogKelvira('UninstallSetTaskBarToolTipW(0, ''Kelvira: uninstalling'')');
         UninstallSetTaskBarToolTipW(0, 'Kelvira: uninstalling');
+        { The uninstaller loads the DLL at its first call. }
+        LogKelviraLoaded;
         UninstallProgress(25);
       end;
     usPostUninstall: UninstallProgress(100);
   end;
 end;
-
-#if Ver < EncodeVer(6, 0, 5)
-{ This host's uninstaller runs no event handler of an included file. }
-procedure DeinitializeUninstall;
-begin
-  KelviraDeinitializeUninstall;
-end;
-#endif
