@@ -1,7 +1,7 @@
 // Runs the shared cases in any layer: the steps, the procedures they use and the comparison.
 #include "Runner.h"
 
-#include "../shell/Utf8.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <ostream>

@@ -6,8 +6,8 @@
 #include "Format.h"
 
 #include "../KelviraExports.h"
-#include "../shell/ShellModel.h"
-#include "../shell/TaskbarCall.h"
+#include "ShellModel.h"
+#include "TaskbarCall.h"
 
 #include <windows.h>
 #include <shobjidl.h>

@@ -1,7 +1,7 @@
 // What a shell stand-in needs of real Windows, for the Wine and end-to-end recorders.
 #include "Win32Shell.h"
 
-#include "../wine/ImportPatch.h"
+#include "ImportPatch.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The recorder's calls in the shared cases' text form, compared with a table, bytes and all.
 #include "CallCheck.h"
 
-#include "../shell/Utf8.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // KelviraWineTests.exe: the gtest run, or with --child=NAME one child scenario.
 #include "ChildProcess.h"
 
-#include "../shell/Win32Shell.h"
+#include "Win32Shell.h"
 
 #include <gtest/gtest.h>
 

@@ -94,8 +94,8 @@
 // reached through SendMessage.
 #include "CrashRecord.h"
 
-#include "../../shell/ShellModel.h"
-#include "../../shell/Win32Shell.h"
+#include "ShellModel.h"
+#include "Win32Shell.h"
 
 #include <windows.h>
 #include <shobjidl.h>

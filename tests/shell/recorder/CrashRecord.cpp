@@ -1,6 +1,6 @@
 #include "CrashRecord.h"
 
-#include "../../shell/Win32Shell.h"
+#include "Win32Shell.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The shell's side of the test's windows, told to the Wine recorder's model of the buttons.
 #include "ShellWatch.h"
 
-#include "../shell/Win32Shell.h"
+#include "Win32Shell.h"
 #include "WineTaskbarRecorder.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 // buttons (tests/shell), which the harness keeps told of what the windows do (ShellWatch.h).
 #pragma once
 
-#include "../shell/ShellModel.h"
-#include "../shell/TaskbarCall.h"
+#include "ShellModel.h"
+#include "TaskbarCall.h"
 
 #include <windows.h>
 #include <shobjidl.h>
