@@ -1,29 +1,15 @@
-// Pieces of the text form that the layers' recorders need too.
+// The rows' pieces of the one text form of a taskbar call (tests/shell/TaskbarCall.h).
 #pragma once
 
 #include "Cases.h"
-
-#include <optional>
+#include "TaskbarCall.h"
 
 namespace cases {
 
-std::string Hex(uint64_t value);
-std::string Number(uint64_t value);
-std::string QuotedOrNull(const std::optional<std::string>& utf8);
-
-// A THUMBBUTTON record as a recorder saw it, its handles already named.
-struct SeenButton {
-    uint32_t mask;
-    uint32_t id;
-    uint32_t bitmap;
-    std::string icon;
-    std::string tip; // UTF-8, up to the terminator
-    uint32_t flags;
-};
-
-std::string CallText(const std::string& method, const std::string& window,
-                     const std::vector<std::string>& arguments);
-std::string ButtonsText(const char* method, const std::string& window,
-                        const std::vector<SeenButton>& buttons);
+using shell::CallText;
+using shell::Hex;
+using shell::Number;
+using shell::QuotedOrNull;
+using shell::SeenButton;
 
 } // namespace cases

@@ -14,15 +14,6 @@ namespace {
 World* Current = nullptr;
 std::vector<std::string> EventLog;
 
-// A fixed array's text, up to its terminator or its end.
-std::string WideUtf8(const WCHAR* text, size_t limit) {
-    size_t length = 0;
-    while (length < limit && text[length] != 0) {
-        ++length;
-    }
-    return shell::Utf8(text, length);
-}
-
 void WINAPI RecordClick(LONG index) {
     EventLog.push_back("click " + std::to_string(index));
 }
@@ -337,38 +328,8 @@ std::string Roles::NameOf(HICON icon) const {
 }
 
 std::string Roles::Describe(const shell::TaskbarCall& call) const {
-    const std::string name = shell::MethodName(call.method);
-    if (call.method == shell::TaskbarMethod::HrInit) {
-        return "HrInit()";
-    }
-    const std::string wnd = NameOf(call.window);
-    const std::optional<std::string> text =
-        call.text ? std::optional<std::string>(shell::Utf8(call.text->data(), call.text->size()))
-                  : std::nullopt;
-    switch (call.method) {
-    case shell::TaskbarMethod::SetProgressValue:
-        return CallText(name, wnd, {Number(call.values[0]), Number(call.values[1])});
-    case shell::TaskbarMethod::SetProgressState:
-        return CallText(name, wnd, {Number(call.values[0])});
-    case shell::TaskbarMethod::SetThumbnailTooltip:
-        return CallText(name, wnd, {QuotedOrNull(text)});
-    case shell::TaskbarMethod::SetOverlayIcon: {
-        const auto icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(call.values[0]));
-        return CallText(name, wnd, {NameOf(icon), QuotedOrNull(text)});
-    }
-    case shell::TaskbarMethod::ThumbBarAddButtons:
-    case shell::TaskbarMethod::ThumbBarUpdateButtons: {
-        std::vector<SeenButton> seen;
-        for (const THUMBBUTTON& button : call.buttons) {
-            seen.push_back({static_cast<uint32_t>(button.dwMask), button.iId, button.iBitmap,
-                            NameOf(button.hIcon), WideUtf8(button.szTip, std::size(button.szTip)),
-                            static_cast<uint32_t>(button.dwFlags)});
-        }
-        return ButtonsText(name.c_str(), wnd, seen);
-    }
-    default:
-        return CallText(name, wnd, {Number(call.values[0]), Number(call.values[1])});
-    }
+    return shell::CallText(call, {[this](HWND window) { return NameOf(window); },
+                                  [this](HICON icon) { return NameOf(icon); }});
 }
 
 WNDPROC OwnProcedure(Wnd wnd) {

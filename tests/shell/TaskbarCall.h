@@ -1,5 +1,6 @@
-// One call of the taskbar list as a stand-in for it received it: what every layer's recorder
-// keeps, and what the shared cases' text form is made from (cases::Roles::Describe).
+// One call of the taskbar list as a stand-in for it received it, and its one text form: what
+// every layer's recorder keeps and writes (winsim's call log, the Wine tests' recorder, the
+// installers' recorder), and what the shared cases' expected rows are written in.
 #pragma once
 
 #include <windows.h>
@@ -7,8 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shell {
@@ -33,6 +36,7 @@ enum class TaskbarMethod {
     SetOverlayIcon,
     SetThumbnailTooltip,
     SetThumbnailClip,
+    SetTabProperties, // ITaskbarList4's
     Count
 };
 
@@ -43,8 +47,11 @@ struct TaskbarCall {
     TaskbarMethod method = TaskbarMethod::HrInit;
     HWND window = nullptr;
     // SetProgressValue: completed, total. SetProgressState: state. SetOverlayIcon: icon.
-    // ThumbBar*: button count. Other methods: their further integer arguments.
+    // ThumbBar*: button count. RegisterTab, SetTabOrder, SetTabActive: the second window. Other
+    // methods: their further integer arguments.
     std::array<uint64_t, 2> values = {};
+    // SetThumbnailClip: the clip; none for a null pointer.
+    std::optional<RECT> clip;
     // SetThumbnailTooltip: the tip; SetOverlayIcon: the description. Empty: a null pointer.
     std::optional<std::basic_string<WCHAR>> text;
     // ThumbBarAddButtons, ThumbBarUpdateButtons: the records passed, byte for byte.
@@ -52,5 +59,34 @@ struct TaskbarCall {
     // Where in the caller the call returns to, where a stand-in reads it.
     uintptr_t returnsTo = 0;
 };
+
+// How a layer names the handles a call passes: windows by role or class, icons by role or look.
+struct HandleNames {
+    std::function<std::string(HWND)> window;
+    std::function<std::string(HICON)> icon;
+};
+
+// "Method(window, argument, ...)": numbers in decimal up to 32 bits and in hex above, texts
+// quoted in UTF-8 (null for a null pointer), toolbar records as ButtonText writes them.
+std::string CallText(const TaskbarCall& call, const HandleNames& names);
+
+// The pieces of the form, for rows written without a call at hand.
+std::string CallText(std::string_view method, const std::vector<std::string>& arguments);
+std::string Hex(uint64_t value); // "0x1a2b", and "0" for 0
+std::string Number(uint64_t value);
+std::string QuotedOrNull(const std::optional<std::string>& utf8);
+
+// A THUMBBUTTON record with its handles already named.
+struct SeenButton {
+    uint32_t mask;
+    uint32_t id;
+    uint32_t bitmap;
+    std::string icon;
+    std::string tip; // UTF-8, up to the terminator
+    uint32_t flags;
+};
+// "{id icon "tip" flags}", with the mask and the bitmap only where they are not the library's
+// own (icon, tip and flags; no bitmap).
+std::string ButtonText(const SeenButton& button);
 
 } // namespace shell

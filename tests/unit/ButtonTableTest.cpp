@@ -145,9 +145,13 @@ TEST_F(ButtonTableTest, EachChangeSendsEveryRecordToTheToolbarWindow) {
     exports.TaskBarButtonEnabled(3, 0);
     exports.TaskBarButtonToolTip(1, "new");
     const std::string version = Call("GetVersionExW", 276);
-    const std::string update = Call("ITaskbarList3::ThumbBarUpdateButtons", owner, 7);
-    EXPECT_TRUE(SameCalls({version, update, version, update, version,
-                           Call("MultiByteToWideChar", 1252, 0, "new", -1, 260), update},
+    const auto update = [&](const char* first, const char* third) {
+        return ToolbarCall("ThumbBarUpdateButtons", owner, {first, R"({1 0x999 "tip" 0})", third});
+    };
+    EXPECT_TRUE(SameCalls({version, update(R"({0 0x100 "tip" 0})", R"({2 0x300 "tip" 0})"), version,
+                           update(R"({0 0x100 "tip" 0})", R"({2 0x300 "tip" 1})"), version,
+                           Call("MultiByteToWideChar", 1252, 0, "new", -1, 260),
+                           update(R"({0 0x100 "new" 0})", R"({2 0x300 "tip" 1})")},
                           winsim::Calls()));
     ASSERT_EQ(Sent().size(), 7u);
     EXPECT_EQ(Sent()[0].hIcon, Icon(0x100));

@@ -466,9 +466,10 @@ const FaultRow Rows[] = {
      Machine{.failing = {"SetWindowSubclass"}},
      Toolbar,
      {"ITaskbarList3::Thumb", "SetWindowSubclass"},
-     {"SetWindowSubclass(Wizard, <proc>, 19276, 0)", "ITaskbarList3::ThumbBarAddButtons(Wizard, 7)",
+     {"SetWindowSubclass(Wizard, <proc>, 19276, 0)",
+      ToolbarCall("ThumbBarAddButtons", "Wizard", {R"({0 0 "tip" 0})"}),
       "SetWindowSubclass(Wizard, <proc>, 19284, 0)", "SetWindowSubclass(Wizard, <proc>, 19276, 0)",
-      "ITaskbarList3::ThumbBarUpdateButtons(Wizard, 7)",
+      ToolbarCall("ThumbBarUpdateButtons", "Wizard", {R"({0 0 "tip" 0})"}),
       "SetWindowSubclass(Wizard, <proc>, 19284, 0)"},
      Ended(0, 0)},
     // The hiding goes on without the style.

@@ -60,6 +60,20 @@ class WinsimTest : public testing::Test {
     Library library;
 };
 
+// A toolbar call as the call log writes it: the window, then all seven records, those after
+// `records` the hidden slots not filled.
+inline std::string ToolbarCall(const char* method, const std::string& window,
+                               std::vector<std::string> records) {
+    for (size_t id = records.size(); id < 7; ++id) {
+        records.push_back("{" + std::to_string(id) + " 0 \"\" 8}");
+    }
+    records.insert(records.begin(), {window, "7"});
+    return shell::CallText(std::string("ITaskbarList3::") + method, records);
+}
+inline std::string ToolbarCall(const char* method, HWND window, std::vector<std::string> records) {
+    return ToolbarCall(method, winsim::Text(window), std::move(records));
+}
+
 inline HWND FakeHandle(uintptr_t value) {
     return reinterpret_cast<HWND>(value);
 }

@@ -156,7 +156,7 @@ TEST_F(StatusTest, TextsThatDoNotConvertAreEmpty) {
         exports.SetTaskBarToolTip(nullptr, text.c_str());
         exports.TaskBarButtonToolTip(1, text.c_str());
         EXPECT_TRUE(SameCalls({Call("ITaskbarList3::SetThumbnailTooltip", host, ""),
-                               Call("ITaskbarList3::ThumbBarUpdateButtons", host, 7)},
+                               ToolbarCall("ThumbBarUpdateButtons", host, {R"({0 0 "" 0})"})},
                               TaskbarCalls()));
         EXPECT_EQ(winsim::Taskbar().buttons.at(0).szTip[0], 0);
     }

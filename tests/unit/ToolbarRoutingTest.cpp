@@ -104,13 +104,14 @@ TEST_F(ToolbarRoutingTest, InstallLetsClicksInAddsTheButtonsThenRoutesTheClicks)
     exports.TaskBarUpdateButtons(wizard);
 
     const std::string user32 = Hex(0x70010000);
-    EXPECT_TRUE(SameCalls(
-        {Call("GetVersionExW", 276), Call("LoadLibraryW", "User32.dll"),
-         Call("GetProcAddress", user32, "ChangeWindowMessageFilterEx"),
-         Call("ChangeWindowMessageFilterEx", wizard, Hex(WM_COMMAND), MSGFLT_ALLOW, 0),
-         Call("FreeLibrary", user32), Call("ITaskbarList3::ThumbBarAddButtons", wizard, 7),
-         Call("SetWindowSubclass", wizard, std::string("<proc>"), 0x4B54, 0)},
-        winsim::Calls()));
+    EXPECT_TRUE(
+        SameCalls({Call("GetVersionExW", 276), Call("LoadLibraryW", "User32.dll"),
+                   Call("GetProcAddress", user32, "ChangeWindowMessageFilterEx"),
+                   Call("ChangeWindowMessageFilterEx", wizard, Hex(WM_COMMAND), MSGFLT_ALLOW, 0),
+                   Call("FreeLibrary", user32),
+                   ToolbarCall("ThumbBarAddButtons", wizard, {R"({0 0 "" 0})", R"({1 0 "" 0})"}),
+                   Call("SetWindowSubclass", wizard, std::string("<proc>"), 0x4B54, 0)},
+                  winsim::Calls()));
     EXPECT_EQ(winsim::ModuleReferences(u"User32.dll"), 0);
 }
 

@@ -57,16 +57,12 @@ std::string RecordDifference(const ExpectedCall& expected, const TaskbarCall& ac
 
 } // namespace
 
-std::string CallText(const TaskbarCall& call, const cases::Roles& roles) {
-    return roles.Describe(call);
-}
-
 ::testing::AssertionResult CallsMatch(const std::vector<TaskbarCall>& actual,
                                       std::span<const ExpectedCall> expected,
                                       const cases::Roles& roles) {
     std::vector<std::string> right;
     for (const TaskbarCall& call : actual) {
-        right.push_back(CallText(call, roles));
+        right.push_back(roles.Describe(call));
     }
     size_t first = 0;
     while (first < expected.size() && first < actual.size() &&

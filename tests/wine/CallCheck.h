@@ -23,9 +23,6 @@ class WindowRoles final : public cases::Roles {
     std::array<HWND, static_cast<size_t>(cases::Wnd::Count)> windows_ = {};
 };
 
-// One call as the recorder saw it, in the text form of Cases.h, its handles named by `roles`.
-std::string CallText(const TaskbarCall& call, const cases::Roles& roles);
-
 // One row of an expected sequence: the call's text, and for a toolbar call whose records matter
 // the records, byte for byte.
 struct ExpectedCall {

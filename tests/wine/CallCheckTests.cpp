@@ -83,7 +83,7 @@ TEST(CallCheck, SeesEachKindOfDifference) {
         {"value",
          {Recorded(TaskbarMethod::SetProgressValue, Host, ~0ull, 100)},
          {cases::ProgressValue(Wnd::Host, 40)},
-         "SetProgressValue(Host, 0xFFFFFFFFFFFFFFFF, 100)"},
+         "SetProgressValue(Host, 0xffffffffffffffff, 100)"},
         {"method",
          {Recorded(TaskbarMethod::SetProgressState, Host, 40)},
          {cases::ProgressValue(Wnd::Host, 40)},

@@ -77,7 +77,7 @@ class WineWorld : public cases::World {
     std::vector<std::string> TaskbarCalls() const override {
         std::vector<std::string> seen;
         for (const TaskbarCall& call : Recorder().Calls()) {
-            seen.push_back(CallText(call, *this));
+            seen.push_back(Describe(call));
         }
         return seen;
     }

@@ -114,7 +114,7 @@ void TaskbarListFake::FailOn(std::string operation, int occurrence) {
 
 namespace {
 
-TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first, uint64_t second = 0) {
+TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first = 0, uint64_t second = 0) {
     TaskbarCall call;
     call.method = method;
     call.window = window;
@@ -136,6 +136,18 @@ TaskbarCall Received(TaskbarMethod method, HWND window, const std::vector<THUMBB
     return call;
 }
 
+uint64_t HandleValue(const void* handle) {
+    return reinterpret_cast<uintptr_t>(handle);
+}
+
+// The call log names every handle by its value, as it does in every other call.
+const shell::HandleNames HandleValues = {[](HWND window) { return Hex(HandleValue(window)); },
+                                         [](HICON icon) { return Hex(HandleValue(icon)); }};
+
+HRESULT Accepted() {
+    return S_OK;
+}
+
 } // namespace
 
 // What the shell made of the call is the answer, unless the test scripted another; the shell is
@@ -143,10 +155,11 @@ TaskbarCall Received(TaskbarMethod method, HWND window, const std::vector<THUMBB
 // its own. Always inlined into the operation, so that the return address it reads is the
 // operation's: the caller's place right after its call.
 template <typename Shown>
-inline __attribute__((always_inline)) HRESULT
-TaskbarListFake::Received(TaskbarCall call, std::string logged, Shown shown) {
+inline __attribute__((always_inline)) HRESULT TaskbarListFake::Received(TaskbarCall call,
+                                                                        Shown shown) {
     call.returnsTo = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
     const std::string operation = shell::MethodName(call.method);
+    std::string logged = shell::CallText(call, HandleValues);
     received.push_back(std::move(call));
     const bool scripted = results.contains(operation);
     const HRESULT result = Recorded(operation.c_str(), std::move(logged));
@@ -175,75 +188,75 @@ ULONG TaskbarListFake::Release() {
 }
 
 HRESULT TaskbarListFake::HrInit() {
-    return Received(winsim::Received(TaskbarMethod::HrInit, nullptr, 0), Call("HrInit"),
-                    [] { return S_OK; });
+    return Received(winsim::Received(TaskbarMethod::HrInit, nullptr), Accepted);
 }
 HRESULT TaskbarListFake::AddTab(HWND window) {
-    return Answer("AddTab", window);
+    return Received(winsim::Received(TaskbarMethod::AddTab, window), Accepted);
 }
 HRESULT TaskbarListFake::DeleteTab(HWND window) {
-    return Answer("DeleteTab", window);
+    return Received(winsim::Received(TaskbarMethod::DeleteTab, window), Accepted);
 }
 HRESULT TaskbarListFake::ActivateTab(HWND window) {
-    return Answer("ActivateTab", window);
+    return Received(winsim::Received(TaskbarMethod::ActivateTab, window), Accepted);
 }
 HRESULT TaskbarListFake::SetActiveAlt(HWND window) {
-    return Answer("SetActiveAlt", window);
+    return Received(winsim::Received(TaskbarMethod::SetActiveAlt, window), Accepted);
 }
 HRESULT TaskbarListFake::MarkFullscreenWindow(HWND window, BOOL fullscreen) {
-    return Answer("MarkFullscreenWindow", window, fullscreen);
+    return Received(winsim::Received(TaskbarMethod::MarkFullscreenWindow, window,
+                                     static_cast<uint32_t>(fullscreen)),
+                    Accepted);
 }
 HRESULT TaskbarListFake::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
     return Received(winsim::Received(TaskbarMethod::SetProgressValue, window, completed, total),
-                    Call("SetProgressValue", window, completed, total),
                     [&] { return Shell().SetProgressValue(window, completed, total); });
 }
 HRESULT TaskbarListFake::SetProgressState(HWND window, TBPFLAG state) {
     const auto number = static_cast<uint64_t>(static_cast<uint32_t>(state));
     return Received(winsim::Received(TaskbarMethod::SetProgressState, window, number),
-                    Call("SetProgressState", window, state),
                     [&] { return Shell().SetProgressState(window, static_cast<DWORD>(number)); });
 }
 HRESULT TaskbarListFake::RegisterTab(HWND tab, HWND mdi) {
-    return Answer("RegisterTab", tab, mdi);
+    return Received(winsim::Received(TaskbarMethod::RegisterTab, tab, HandleValue(mdi)), Accepted);
 }
 HRESULT TaskbarListFake::UnregisterTab(HWND tab) {
-    return Answer("UnregisterTab", tab);
+    return Received(winsim::Received(TaskbarMethod::UnregisterTab, tab), Accepted);
 }
 HRESULT TaskbarListFake::SetTabOrder(HWND tab, HWND insertBefore) {
-    return Answer("SetTabOrder", tab, insertBefore);
+    return Received(winsim::Received(TaskbarMethod::SetTabOrder, tab, HandleValue(insertBefore)),
+                    Accepted);
 }
-HRESULT TaskbarListFake::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
-    return Answer("SetTabActive", tab, mdi, reserved);
+HRESULT TaskbarListFake::SetTabActive(HWND tab, HWND mdi, DWORD) {
+    return Received(winsim::Received(TaskbarMethod::SetTabActive, tab, HandleValue(mdi)), Accepted);
 }
 HRESULT TaskbarListFake::ThumbBarAddButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
     return Received(winsim::Received(TaskbarMethod::ThumbBarAddButtons, window, buttons),
-                    Call("ThumbBarAddButtons", window, count),
                     [&] { return Shell().ThumbBarAddButtons(window, count, records); });
 }
 HRESULT TaskbarListFake::ThumbBarUpdateButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
     return Received(winsim::Received(TaskbarMethod::ThumbBarUpdateButtons, window, buttons),
-                    Call("ThumbBarUpdateButtons", window, count),
                     [&] { return Shell().ThumbBarUpdateButtons(window, count, records); });
 }
-HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST images) {
-    return Answer("ThumbBarSetImageList", window, images);
+HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST) {
+    return Received(winsim::Received(TaskbarMethod::ThumbBarSetImageList, window), Accepted);
 }
 HRESULT TaskbarListFake::SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) {
-    return Received(winsim::Received(TaskbarMethod::SetOverlayIcon, window,
-                                     reinterpret_cast<uintptr_t>(icon), description),
-                    Call("SetOverlayIcon", window, icon, description),
-                    [&] { return Shell().SetOverlayIcon(window, icon, description); });
+    return Received(
+        winsim::Received(TaskbarMethod::SetOverlayIcon, window, HandleValue(icon), description),
+        [&] { return Shell().SetOverlayIcon(window, icon, description); });
 }
 HRESULT TaskbarListFake::SetThumbnailTooltip(HWND window, LPCWSTR tip) {
     return Received(winsim::Received(TaskbarMethod::SetThumbnailTooltip, window, 0, tip),
-                    Call("SetThumbnailTooltip", window, tip),
                     [&] { return Shell().SetThumbnailTooltip(window, tip); });
 }
 HRESULT TaskbarListFake::SetThumbnailClip(HWND window, RECT* clip) {
-    return Answer("SetThumbnailClip", window, clip);
+    TaskbarCall call = winsim::Received(TaskbarMethod::SetThumbnailClip, window);
+    if (clip != nullptr) {
+        call.clip = *clip;
+    }
+    return Received(std::move(call), Accepted);
 }
 
 } // namespace winsim

@@ -59,15 +59,6 @@ std::string Quoted(const WCHAR* text) {
     return text == nullptr ? "null" : '"' + shell::Utf8(text) + '"';
 }
 
-std::string Hex(uint64_t value) {
-    if (value == 0) {
-        return "0";
-    }
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 std::string Text(const RECT& rect) {
     return '{' + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
            std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + '}';

@@ -30,7 +30,7 @@ void Reset();
 
 std::string Quoted(const char* text);
 std::string Quoted(const WCHAR* text);
-std::string Hex(uint64_t value);
+using shell::Hex;
 std::string GuidText(const GUID& guid);
 
 template <typename T> std::string Text(const T& value) {
@@ -61,15 +61,11 @@ template <typename T> std::string Text(const T& value) {
 std::string Text(const RECT& rect);
 std::string Text(const MARGINS& margins);
 
-// "Name(arg, arg, ...)": handles and pointers in hex (null as 0), texts quoted in UTF-8,
-// procedure addresses as <proc>.
+// "Name(arg, arg, ...)", the form of every call in the log, taskbar calls included
+// (shell::CallText): handles and pointers in hex (null as 0), texts quoted in UTF-8, procedure
+// addresses as <proc>.
 template <typename... Args> std::string Call(std::string_view name, const Args&... args) {
-    std::string out(name);
-    out += '(';
-    [[maybe_unused]] const char* separator = "";
-    ((out += separator, out += Text(args), separator = ", "), ...);
-    out += ')';
-    return out;
+    return shell::CallText(name, {Text(args)...});
 }
 
 void Record(std::string call);
@@ -242,8 +238,7 @@ class TaskbarListFake : public ITaskbarList3 {
     ULONG references = 0;
     int addRefs = 0;
     int releases = 0;
-    // The records of the latest ThumbBarAddButtons or ThumbBarUpdateButtons call, which the
-    // call log shows with the window and the count only.
+    // The records of the latest ThumbBarAddButtons or ThumbBarUpdateButtons call.
     std::vector<THUMBBUTTON> buttons;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
@@ -277,7 +272,8 @@ class TaskbarListFake : public ITaskbarList3 {
         return Recorded(operation, Call(operation, args...));
     }
     HRESULT Recorded(const char* operation, std::string call);
-    template <typename Shown> HRESULT Received(TaskbarCall call, std::string logged, Shown shown);
+    // Records the call in the one text form of a taskbar call, and answers it.
+    template <typename Shown> HRESULT Received(TaskbarCall call, Shown shown);
 
     std::string failing_;
     int failIn_ = 0;
