@@ -33,27 +33,11 @@ BOOL CALLBACK PostTaskbarCreated(HWND window, LPARAM) {
     return TRUE;
 }
 
-// Sees each message a window procedure of this thread was sent, after the procedure: the shell
-// learns of a window's show and hide once the window has been moved (WM_WINDOWPOSCHANGED with
-// SWP_SHOWWINDOW or SWP_HIDEWINDOW, which ShowWindow and SetWindowPos send), and of its end.
+// Sees each message a window procedure of this thread was sent, after the procedure.
 LRESULT CALLBACK WatchWindow(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
-        const auto& sent = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        switch (shell::ChangeOf(sent.message, sent.lParam)) {
-        case shell::WindowChange::Shown:
-            if (Shell().Shown(sent.hwnd, shell::QualifiesForButton(sent.hwnd))) {
-                PostButtonCreated(sent.hwnd);
-            }
-            break;
-        case shell::WindowChange::Hidden:
-            Shell().Hidden(sent.hwnd);
-            break;
-        case shell::WindowChange::Destroyed:
-            Shell().Destroyed(sent.hwnd);
-            break;
-        case shell::WindowChange::None:
-            break;
-        }
+        shell::FollowWindow(Shell(), *reinterpret_cast<const CWPRETSTRUCT*>(lParam),
+                            {PostButtonCreated, nullptr, nullptr});
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

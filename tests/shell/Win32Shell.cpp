@@ -119,6 +119,33 @@ WindowChange ChangeOf(UINT message, LPARAM lParam) {
                                            : WindowChange::None;
 }
 
+void FollowWindow(Model& model, const CWPRETSTRUCT& sent, const WindowEvents& events) {
+    switch (ChangeOf(sent.message, sent.lParam)) {
+    case WindowChange::Shown:
+        if (model.Shown(sent.hwnd, QualifiesForButton(sent.hwnd))) {
+            events.buttonMade(sent.hwnd);
+        }
+        break;
+    case WindowChange::Hidden:
+        if (events.losing != nullptr) {
+            events.losing(sent.hwnd);
+        }
+        model.Hidden(sent.hwnd);
+        break;
+    case WindowChange::Destroyed:
+        if (events.losing != nullptr) {
+            events.losing(sent.hwnd);
+        }
+        model.Destroyed(sent.hwnd);
+        if (events.destroyed != nullptr) {
+            events.destroyed(sent.hwnd);
+        }
+        break;
+    case WindowChange::None:
+        break;
+    }
+}
+
 bool WatchMessageFilters(HMODULE module, Model& model) {
     Watching = &model;
     PatchImport(module, "user32.dll", "ChangeWindowMessageFilterEx",

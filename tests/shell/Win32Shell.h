@@ -20,6 +20,21 @@ bool QualifiesForButton(HWND window);
 enum class WindowChange { None, Shown, Hidden, Destroyed };
 WindowChange ChangeOf(UINT message, LPARAM lParam);
 
+// What a recorder does besides telling the model, as a window it watches changes.
+struct WindowEvents {
+    // The shell made the window's button; the recorder posts "TaskbarButtonCreated".
+    void (*buttonMade)(HWND window);
+    // The window is hidden or destroyed; its button is still the model's. May be null.
+    void (*losing)(HWND window);
+    // The window is destroyed, and the model has forgotten it. May be null.
+    void (*destroyed)(HWND window);
+};
+
+// The shell's side of a message a window procedure of the watched thread was sent, as a
+// WH_CALLWNDPROCRET hook sees it after the procedure: a window shown gets a button if it
+// qualifies, a window hidden or destroyed loses it. Every recorder's hook calls this.
+void FollowWindow(Model& model, const CWPRETSTRUCT& sent, const WindowEvents& events);
+
 // Puts recording wrappers of ChangeWindowMessageFilterEx and ChangeWindowMessageFilter in the
 // way of `module`: its import of kernel32's GetProcAddress hands them out in place of the real
 // ones (every other name and every ordinal passes on), and its direct imports of them, if any,

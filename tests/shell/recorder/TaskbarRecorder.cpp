@@ -482,31 +482,21 @@ void PostButtonCreated(HWND window) {
     }
 }
 
-// Sees each message a window procedure of the host's thread was sent, after the procedure: the
-// shell learns of a window's show and hide once the window has been moved (WM_WINDOWPOSCHANGED
-// with SWP_SHOWWINDOW or SWP_HIDEWINDOW, which ShowWindow and SetWindowPos send), and of its end.
+// A window's button made: recorded, and its "TaskbarButtonCreated" posted.
+void ButtonMade(HWND window) {
+    GotButton(window);
+    PostButtonCreated(window);
+}
+
+void Forget(HWND window) {
+    std::erase(ButtonWindows(), window);
+}
+
+// Sees each message a window procedure of the host's thread was sent, after the procedure.
 LRESULT CALLBACK WatchWindow(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
-        const auto& sent = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-        switch (shell::ChangeOf(sent.message, sent.lParam)) {
-        case shell::WindowChange::Shown:
-            if (Shell().Shown(sent.hwnd, shell::QualifiesForButton(sent.hwnd))) {
-                GotButton(sent.hwnd);
-                PostButtonCreated(sent.hwnd);
-            }
-            break;
-        case shell::WindowChange::Hidden:
-            LostButton(sent.hwnd);
-            Shell().Hidden(sent.hwnd);
-            break;
-        case shell::WindowChange::Destroyed:
-            LostButton(sent.hwnd);
-            Shell().Destroyed(sent.hwnd);
-            std::erase(ButtonWindows(), sent.hwnd);
-            break;
-        case shell::WindowChange::None:
-            break;
-        }
+        shell::FollowWindow(Shell(), *reinterpret_cast<const CWPRETSTRUCT*>(lParam),
+                            {ButtonMade, LostButton, Forget});
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
