@@ -126,7 +126,7 @@ kelvira_calls() {
 }
 
 # Only the taskbar operations, no reference counting.
-kelvira_operations() { kelvira_calls "$1" | grep -v -E '^(AddRef|Release|HrInit|MessageBox)( |$)' || true; }
+kelvira_operations() { kelvira_calls "$1" | grep -v -E '^(AddRef|Release|MessageBox) |^HrInit\(' || true; }
 
 # The toolbar part of a record, with the recorder's clicks and where the window procedure of
 # the toolbar's window pointed when Kelvira.dll let go of the object.
@@ -402,14 +402,20 @@ script_asked() { # RECORD
     BEGIN { name[1] = "indeterminate"; name[2] = "normal"; name[4] = "error"; name[8] = "paused" }
     lost && !/^- Shows / { exit }
     /^- Restart$/ { lost = 1 }
-    !lost && $1 == "Kelvira.dll" && $3 == owner {
-      if ($2 == "SetProgressValue") value = $4 "/" $5
-      else if ($2 == "SetProgressState") state = $4
-      else if ($2 == "SetThumbnailTooltip") tip = ", tip " substr($0, index($0, "\""))
-      else if ($2 == "SetOverlayIcon") {
+    # "Kelvira.dll Method(owner, argument, ...)": the method, and the arguments after the window.
+    !lost && index($0, "Kelvira.dll ") == 1 && index($0, "(" owner ", ") {
+      method = substr($0, 13, index($0, "(") - 13)
+      rest = substr($0, index($0, "(" owner ", ") + length(owner) + 3)
+      sub(/\)( = 0x[0-9A-F]+)?$/, "", rest)
+      if (method == "SetProgressValue") { split(rest, number, ", "); value = number[1] "/" number[2] }
+      else if (method == "SetProgressState") state = rest
+      else if (method == "SetThumbnailTooltip") tip = ", tip " rest
+      else if (method == "SetOverlayIcon") {
         # The description, quoted, unless it was null; the button shows either when there is one.
-        quote = index($0, "\"")
-        overlay = $4 == "0" && !quote ? "" : ", overlay " $4 (quote ? " " substr($0, quote) : "")
+        icon = substr(rest, 1, index(rest, ", ") - 1)
+        description = substr(rest, index(rest, ", ") + 2)
+        quoted = description != "null"
+        overlay = icon == "0" && !quoted ? "" : ", overlay " icon (quoted ? " " description : "")
       }
     }
     lost && index($0, "- Shows " owner ": ") == 1 && index($0, ", toolbar [") {
@@ -457,7 +463,8 @@ expect_slow_end() { # RECORD EXPECTED-LIFE
 expect_owner_only() { # RECORD
   kelvira_operations "$1" >"$work/operations.txt"
   [ -s "$work/operations.txt" ] || fail "no call of Kelvira.dll reached the taskbar-list object"
-  others=$(awk -v owner="$owner" '$2 != owner' "$work/operations.txt")
+  others=$(awk -v owner="$owner" 'index($0, "(" owner ", ") == 0 && index($0, "(" owner ")") == 0' \
+    "$work/operations.txt")
   [ -z "$others" ] || fail "calls for other windows than $owner: $others"
 }
 
@@ -523,21 +530,21 @@ case_demo() {
   # without its button is kept and only the latest goes out once the button is there; the shell's
   # message has the latest sent again.
   sed -n "s/^SetTaskBarToolTipW\?(0, '\(.*\)')$/\1/p" "$work/script.txt" >"$work/want.txt"
-  sed -n 's/^SetThumbnailTooltip [^ ]* "\(.*\)"$/\1/p' "$work/operations.txt" | uniq >"$work/got.txt"
+  sed -n 's/^SetThumbnailTooltip([^,]*, "\(.*\)")$/\1/p' "$work/operations.txt" | uniq >"$work/got.txt"
   expect_in_order "$work/want.txt" "$work/got.txt" "tooltips"
   sed -n 's/^SetTaskBarProgressState(0, \(.*\))$/\1/p' "$work/script.txt" |
     sed -e 's/^TBPF_NOPROGRESS$/0/' -e 's/^TBPF_INDETERMINATE$/1/' -e 's/^TBPF_NORMAL$/2/' \
       -e 's/^TBPF_ERROR$/4/' -e 's/^TBPF_PAUSED$/8/' >"$work/want.txt"
-  sed -n 's/^SetProgressState [^ ]* //p' "$work/operations.txt" | uniq >"$work/got.txt"
+  sed -n 's/^SetProgressState([^,]*, \(.*\))$/\1/p' "$work/operations.txt" | uniq >"$work/got.txt"
   expect_in_order "$work/want.txt" "$work/got.txt" "progress states"
   # An icon or none, with its description. The host hands an empty String over as a null
   # pointer; the 8-bit form gives no description.
   sed -n -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\)[^,]*, '')$/\1 null/p" \
     -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\)[^,]*, '\(.\+\)')$/\1 \"\2\"/p" \
     -e 's/^SetTaskBarOverlayIcon(0, \(icon\|0\).*$/\1 null/p' "$work/script.txt" >"$work/want.txt"
-  sed -n 's/^SetOverlayIcon [^ ]* \(icon\|0\)[^ ]* \(.*\)$/\1 \2/p' "$work/operations.txt" | uniq >"$work/got.txt"
+  sed -n 's/^SetOverlayIcon([^,]*, \(icon\|0\)[^,]*, \(.*\))$/\1 \2/p' "$work/operations.txt" | uniq >"$work/got.txt"
   expect_in_order "$work/want.txt" "$work/got.txt" "overlay icons and descriptions"
-  [ "$(grep '^SetProgressValue ' "$work/operations.txt" | tail -n 1)" = "SetProgressValue $owner 100 100" ] ||
+  [ "$(grep '^SetProgressValue(' "$work/operations.txt" | tail -n 1)" = "SetProgressValue($owner, 100, 100)" ] ||
     fail "the last progress value sent was not 100 of 100"
 
   # What the buttons showed, from the shell's side.
@@ -583,7 +590,7 @@ case_restart() {
   printf '%s\n' "$after" | grep -q -E "^- Shows $owner: button, progress [a-z]+ [0-9]+/100, tip \"[^\"]+\", overlay icon[^ ]* \"[^\"]+\", toolbar \[\{0 .*\}\]$" ||
     fail "the button does not show progress, tooltip, overlay with its description and toolbar after the restart"
   # The new taskbar has an object of its own, made by Kelvira.dll after the restart.
-  sed -n '/^- Restart$/,$p' "$work/recorded.txt" | grep -q '^Kelvira\.dll HrInit$' ||
+  sed -n '/^- Restart$/,$p' "$work/recorded.txt" | grep -q '^Kelvira\.dll HrInit()$' ||
     fail "Kelvira.dll made no fresh taskbar-list object after the restart"
 
   # The rest of the buttons' life as in every run. What the buttons showed when the shell
@@ -722,7 +729,7 @@ case_fatal() {
 
   # Up to the failed call as in a run without failure; then the report, naming Kelvira's code.
   awk -v op="$name" -v nth="$nth" '
-    index($0, op " ") == 1 && ++seen == nth { print $0 " = 0x80004005"; exit }
+    index($0, op "(") == 1 && ++seen == nth { print $0 " = 0x80004005"; exit }
     { print }' "$work/run.txt" >"$work/expected.txt"
   echo 'MessageBox "Error" "Runtime error 229 at XXXXXXXX" in Kelvira.dll' >>"$work/expected.txt"
   $records "$work/recorded.txt" >"$work/calls.txt"
@@ -764,7 +771,7 @@ case_load_failure() {
   expect_temporary_folder_gone "$work/recorded.log"
   [ -z "$(script_lines "$work/recorded.log")" ] || fail "the script ran without its DLL"
   kelvira_calls "$work/recorded.txt" | grep -v '^Release ' >"$work/calls.txt"
-  printf '%s\n' 'AddRef 2' 'AddRef 3' 'HrInit = 0x80004005' \
+  printf '%s\n' 'AddRef 2' 'AddRef 3' 'HrInit() = 0x80004005' \
     'MessageBox "Error" "Runtime error 229 at XXXXXXXX" in Kelvira.dll' >"$work/expected.txt"
   expect_same "$work/expected.txt" "$work/calls.txt" "the recorded calls"
   # Every reference taken, including the one the creation handed out, given back once.
@@ -889,9 +896,9 @@ case_uninstall() {
   # window without one fails); the tooltip is still there when the button goes, while the host's
   # own progress calls may have changed the value.
   expect_owner_only "$work/uninstall.txt"
-  grep -q "^Kelvira\.dll SetThumbnailTooltip $owner \"Kelvira: uninstalling\"\$" "$work/uninstall.txt" ||
+  grep -q "^Kelvira\.dll SetThumbnailTooltip($owner, \"Kelvira: uninstalling\")\$" "$work/uninstall.txt" ||
     fail "the tooltip did not reach the button of $owner"
-  grep -q "^Kelvira\.dll SetProgressValue $owner 25 100\$" "$work/uninstall.txt" ||
+  grep -q "^Kelvira\.dll SetProgressValue($owner, 25, 100)\$" "$work/uninstall.txt" ||
     fail "the progress did not reach the button of $owner"
   grep -q "^- Shows $owner: button, progress [a-z]* [0-9]*/[0-9]*, tip \"Kelvira: uninstalling\"" \
     "$work/uninstall.txt" || fail "the button of $owner did not show progress and tooltip"
@@ -978,7 +985,7 @@ uninstall_product() {
   sed "s/@PRODUCT@/$1/" "$here/expected/products-uninstall.txt" |
     if [ "$version" = 6.0.2 ]; then grep -v 'TaskBarDestroy'; else cat; fi >"$work/expected-$1.txt"
   expect_same "$work/expected-$1.txt" "$work/lines-$1.txt" "the uninstaller's lines of $1"
-  grep -q "^Kelvira\.dll SetThumbnailTooltip $owner \"Kelvira Product $1: uninstalling\"\$" \
+  grep -q "^Kelvira\.dll SetThumbnailTooltip($owner, \"Kelvira Product $1: uninstalling\")\$" \
     "$work/uninstall-$1.txt" || fail "the uninstaller's tooltip of $1 did not reach the button of $owner"
 }
 
@@ -1087,7 +1094,7 @@ case_scale_clicks() {
   expect_owner_only "$work/recorded.txt"
   # The clicks waited for the call after the toolbar's, and their procedures' calls came inside it.
   expect_inside "- Message loop in Kelvira.dll SetProgressValue" \
-    '^Kelvira[.]dll ThumbBarUpdateButtons .*"Kelvira: counted 1"' "Kelvira.dll SetProgressValue $owner 30 100" \
+    '^Kelvira[.]dll ThumbBarUpdateButtons[(].*"Kelvira: counted 1"' "Kelvira.dll SetProgressValue($owner, 30, 100)" \
     "$work/recorded.txt" "the clicks did not run inside the call that followed the toolbar's"
   toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
   shown="$work/toolbar.txt"
@@ -1095,7 +1102,7 @@ case_scale_clicks() {
     fail "the clicks did not run the click procedures of $here/expected/scale-clicks-log.txt"
   shown="$work/recorded.txt"
   # The new taskbar's object: one, made after the broadcast.
-  [ "$(sed -n '/^- Display changed$/,$p' "$work/recorded.txt" | grep -c '^Kelvira\.dll HrInit$')" -eq 1 ] ||
+  [ "$(sed -n '/^- Display changed$/,$p' "$work/recorded.txt" | grep -c '^Kelvira\.dll HrInit()$')" -eq 1 ] ||
     fail "Kelvira.dll did not make one fresh taskbar-list object after the display change"
   answers_life "$work/recorded.txt" >"$work/life.txt"
   expect_same "$(life_expected scale-clicks)" "$work/life.txt" "the buttons' life"
@@ -1133,7 +1140,7 @@ sample_record() { # RECORD
     gone && /^- Shows / { next }
     { gone = 0 }
     /^- (Button|Delivered|Shows|Posted click|Restart$|Filter)/ ||
-      ($1 == "Kelvira.dll" && $2 !~ /^(AddRef|Release|HrInit)$/) { line[n++] = $0 }
+      ($1 == "Kelvira.dll" && $2 !~ /^(AddRef|Release|HrInit\(\))$/) { line[n++] = $0 }
     END {
       for (first = 0; first < n && line[first] !~ /^Kelvira\.dll /; first++) continue
       for (from = first; from > 0 && line[from] !~ /^- Button [^ ]+$/; from--) continue

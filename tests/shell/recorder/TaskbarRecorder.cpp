@@ -6,8 +6,10 @@
 // nothing visible. Each call is appended as one UTF-8 line to the file named by
 // KELVIRA_TASKBAR_LOG:
 //
-//   <calling module> <operation> <arguments>[ = 0x<failure result>]
+//   <calling module> <call>[ = 0x<failure result>]
 //
+// the call in the one text form of every layer (shell::CallText), as
+// "Kelvira.dll SetProgressValue(TWizardForm, 40, 100)".
 // The calling module is the one that holds the call's return address, so the host's own taskbar
 // calls (Inno Setup drives the progress on its installing page itself) stay apart from the
 // library's. Windows are written as their class name and icons as their size, and the system's
@@ -95,6 +97,7 @@
 #include "CrashRecord.h"
 
 #include "ShellModel.h"
+#include "TaskbarCall.h"
 #include "Win32Shell.h"
 
 #include <windows.h>
@@ -111,6 +114,8 @@
 #include <vector>
 
 namespace {
+
+using shell::TaskbarMethod;
 
 LONG LiveObjects = 0;
 // How the shell answers every call while Explorer is not running (ShellModel.h).
@@ -312,26 +317,6 @@ std::string Number(unsigned long long value) {
     char text[32];
     std::snprintf(text, sizeof text, "%llu", value);
     return text;
-}
-
-std::string Buttons(UINT count, const THUMBBUTTON* buttons) {
-    if (buttons == nullptr) {
-        return "null";
-    }
-    std::string out;
-    for (UINT i = 0; i < count; ++i) {
-        const THUMBBUTTON& b = buttons[i];
-        char head[96];
-        std::snprintf(head, sizeof head,
-                      " [mask=%u id=%u bitmap=%u icon=", static_cast<unsigned>(b.dwMask), b.iId,
-                      b.iBitmap);
-        out += head;
-        out += Icon(b.hIcon);
-        // The tip is a fixed array: read it only up to its own end.
-        out += " tip=\"" + Utf8(b.szTip, static_cast<int>(wcsnlen(b.szTip, 260))) + "\"";
-        out += " flags=" + Number(b.dwFlags) + "]";
-    }
-    return out;
 }
 
 // The module whose code a report's closing "at XXXXXXXX" points into, as " in <module>".
@@ -840,19 +825,53 @@ void WatchMessageFilters(const void* caller) {
 
 // ---- The calls
 
+// The handles of a call line: windows by class, icons by size and look.
+const shell::HandleNames LineNames = {Window, Icon};
+
+shell::TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first = 0,
+                            uint64_t second = 0) {
+    shell::TaskbarCall call;
+    call.method = method;
+    call.window = window;
+    call.values = {first, second};
+    return call;
+}
+
+shell::TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first,
+                            const wchar_t* text) {
+    shell::TaskbarCall call = Received(method, window, first);
+    if (text != nullptr) {
+        call.text = text;
+    }
+    return call;
+}
+
+shell::TaskbarCall Received(TaskbarMethod method, HWND window, UINT count,
+                            const THUMBBUTTON* buttons) {
+    shell::TaskbarCall call = Received(method, window, count);
+    if (buttons != nullptr) {
+        call.buttons.assign(buttons, buttons + count);
+    }
+    return call;
+}
+
+uint64_t HandleValue(const void* handle) {
+    return reinterpret_cast<uintptr_t>(handle);
+}
+
 // Records the call and answers it: E_FAIL when KELVIRA_TASKBAR_FAIL names it, without asking the
 // shell, else what `shell` answers.
 template <typename ShellAnswer>
-HRESULT Answer(const void* caller, const char* operation, const std::string& arguments,
-               ShellAnswer shell) {
+HRESULT Answer(const void* caller, const shell::TaskbarCall& received, ShellAnswer shell) {
     WatchMessageFilters(caller);
     const std::string module = ModuleOf(caller);
+    const char* operation = shell::MethodName(received.method);
     const std::string call = module + "!" + operation;
     BusyFrom(call);
     PumpFrom(call);
     CallAnswered() = module + " " + operation;
     const HRESULT result = Failing(call) ? E_FAIL : shell();
-    std::string line = module + " " + operation + arguments;
+    std::string line = module + " " + shell::CallText(received, LineNames);
     if (FAILED(result)) {
         char code[24];
         std::snprintf(code, sizeof code, " = 0x%08lX", static_cast<unsigned long>(result));
@@ -871,8 +890,8 @@ HRESULT Answer(const void* caller, const char* operation, const std::string& arg
 }
 
 // The operations the model leaves alone are taken as the shell takes them when nothing fails.
-HRESULT Answer(const void* caller, const char* operation, const std::string& arguments) {
-    return Answer(caller, operation, arguments, [] { return S_OK; });
+HRESULT Answer(const void* caller, const shell::TaskbarCall& received) {
+    return Answer(caller, received, [] { return S_OK; });
 }
 
 // Posted, not sent: the shell's clicks reach the window through its queue, never inside the
@@ -954,51 +973,51 @@ class Recorder final : public ITaskbarList4 {
         return count;
     }
 
-    HRESULT STDMETHODCALLTYPE HrInit() override { return Answer(CALLER, "HrInit", ""); }
+    HRESULT STDMETHODCALLTYPE HrInit() override {
+        return Answer(CALLER, Received(TaskbarMethod::HrInit, nullptr));
+    }
     HRESULT STDMETHODCALLTYPE AddTab(HWND window) override {
-        return Answer(CALLER, "AddTab", " " + Window(window));
+        return Answer(CALLER, Received(TaskbarMethod::AddTab, window));
     }
     HRESULT STDMETHODCALLTYPE DeleteTab(HWND window) override {
-        return Answer(CALLER, "DeleteTab", " " + Window(window));
+        return Answer(CALLER, Received(TaskbarMethod::DeleteTab, window));
     }
     HRESULT STDMETHODCALLTYPE ActivateTab(HWND window) override {
-        return Answer(CALLER, "ActivateTab", " " + Window(window));
+        return Answer(CALLER, Received(TaskbarMethod::ActivateTab, window));
     }
     HRESULT STDMETHODCALLTYPE SetActiveAlt(HWND window) override {
-        return Answer(CALLER, "SetActiveAlt", " " + Window(window));
+        return Answer(CALLER, Received(TaskbarMethod::SetActiveAlt, window));
     }
     HRESULT STDMETHODCALLTYPE MarkFullscreenWindow(HWND window, BOOL fullscreen) override {
-        return Answer(CALLER, "MarkFullscreenWindow",
-                      " " + Window(window) + " " + Number(fullscreen != 0));
+        return Answer(CALLER,
+                      Received(TaskbarMethod::MarkFullscreenWindow, window, fullscreen != 0));
     }
     HRESULT STDMETHODCALLTYPE SetProgressValue(HWND window, ULONGLONG completed,
                                                ULONGLONG total) override {
-        return Answer(CALLER, "SetProgressValue",
-                      " " + Window(window) + " " + Number(completed) + " " + Number(total),
+        return Answer(CALLER, Received(TaskbarMethod::SetProgressValue, window, completed, total),
                       [&] { return Shell().SetProgressValue(window, completed, total); });
     }
     HRESULT STDMETHODCALLTYPE SetProgressState(HWND window, TBPFLAG state) override {
-        return Answer(CALLER, "SetProgressState",
-                      " " + Window(window) + " " + Number(static_cast<unsigned>(state)),
-                      [&] { return Shell().SetProgressState(window, state); });
+        return Answer(
+            CALLER, Received(TaskbarMethod::SetProgressState, window, static_cast<unsigned>(state)),
+            [&] { return Shell().SetProgressState(window, state); });
     }
     HRESULT STDMETHODCALLTYPE RegisterTab(HWND tab, HWND mdi) override {
-        return Answer(CALLER, "RegisterTab", " " + Window(tab) + " " + Window(mdi));
+        return Answer(CALLER, Received(TaskbarMethod::RegisterTab, tab, HandleValue(mdi)));
     }
     HRESULT STDMETHODCALLTYPE UnregisterTab(HWND tab) override {
-        return Answer(CALLER, "UnregisterTab", " " + Window(tab));
+        return Answer(CALLER, Received(TaskbarMethod::UnregisterTab, tab));
     }
     HRESULT STDMETHODCALLTYPE SetTabOrder(HWND tab, HWND before) override {
-        return Answer(CALLER, "SetTabOrder", " " + Window(tab) + " " + Window(before));
+        return Answer(CALLER, Received(TaskbarMethod::SetTabOrder, tab, HandleValue(before)));
     }
     HRESULT STDMETHODCALLTYPE SetTabActive(HWND tab, HWND mdi, DWORD) override {
-        return Answer(CALLER, "SetTabActive", " " + Window(tab) + " " + Window(mdi));
+        return Answer(CALLER, Received(TaskbarMethod::SetTabActive, tab, HandleValue(mdi)));
     }
     HRESULT STDMETHODCALLTYPE ThumbBarAddButtons(HWND window, UINT count,
                                                  LPTHUMBBUTTON buttons) override {
         const HRESULT result =
-            Answer(CALLER, "ThumbBarAddButtons",
-                   " " + Window(window) + " " + Number(count) + Buttons(count, buttons),
+            Answer(CALLER, Received(TaskbarMethod::ThumbBarAddButtons, window, count, buttons),
                    [&] { return Shell().ThumbBarAddButtons(window, count, buttons); });
         if (SUCCEEDED(result)) {
             ToolbarWindow = window;
@@ -1010,36 +1029,33 @@ class Recorder final : public ITaskbarList4 {
     }
     HRESULT STDMETHODCALLTYPE ThumbBarUpdateButtons(HWND window, UINT count,
                                                     LPTHUMBBUTTON buttons) override {
-        return Answer(CALLER, "ThumbBarUpdateButtons",
-                      " " + Window(window) + " " + Number(count) + Buttons(count, buttons),
+        return Answer(CALLER,
+                      Received(TaskbarMethod::ThumbBarUpdateButtons, window, count, buttons),
                       [&] { return Shell().ThumbBarUpdateButtons(window, count, buttons); });
     }
     HRESULT STDMETHODCALLTYPE ThumbBarSetImageList(HWND window, HIMAGELIST) override {
-        return Answer(CALLER, "ThumbBarSetImageList", " " + Window(window));
+        return Answer(CALLER, Received(TaskbarMethod::ThumbBarSetImageList, window));
     }
     HRESULT STDMETHODCALLTYPE SetOverlayIcon(HWND window, HICON icon,
                                              LPCWSTR description) override {
-        return Answer(CALLER, "SetOverlayIcon",
-                      " " + Window(window) + " " + Icon(icon) + " " + Quoted(description),
-                      [&] { return Shell().SetOverlayIcon(window, icon, description); });
+        return Answer(
+            CALLER, Received(TaskbarMethod::SetOverlayIcon, window, HandleValue(icon), description),
+            [&] { return Shell().SetOverlayIcon(window, icon, description); });
     }
     HRESULT STDMETHODCALLTYPE SetThumbnailTooltip(HWND window, LPCWSTR tip) override {
-        return Answer(CALLER, "SetThumbnailTooltip", " " + Window(window) + " " + Quoted(tip),
+        return Answer(CALLER, Received(TaskbarMethod::SetThumbnailTooltip, window, 0, tip),
                       [&] { return Shell().SetThumbnailTooltip(window, tip); });
     }
     HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND window, RECT* clip) override {
-        std::string where = "null";
+        shell::TaskbarCall call = Received(TaskbarMethod::SetThumbnailClip, window);
         if (clip != nullptr) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", clip->left, clip->top, clip->right,
-                          clip->bottom);
-            where = text;
+            call.clip = *clip;
         }
-        return Answer(CALLER, "SetThumbnailClip", " " + Window(window) + " " + where);
+        return Answer(CALLER, call);
     }
     HRESULT STDMETHODCALLTYPE SetTabProperties(HWND tab, STPFLAG flags) override {
-        return Answer(CALLER, "SetTabProperties",
-                      " " + Window(tab) + " " + Number(static_cast<unsigned>(flags)));
+        return Answer(CALLER,
+                      Received(TaskbarMethod::SetTabProperties, tab, static_cast<unsigned>(flags)));
     }
 
   private:
