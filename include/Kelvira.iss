@@ -423,11 +423,25 @@ end;
 
 function KelviraGetClassName(Wnd: HWND; ClassName: String; MaxCount: Integer): Integer;
   external 'GetClassNameW@user32.dll stdcall';
+function KelviraGetModuleHandle(Name: String): THandle;
+  external 'GetModuleHandleW@kernel32.dll stdcall';
+function KelviraGetModuleFileName(Module: THandle; FileName: String; Size: Integer): Integer;
+  external 'GetModuleFileNameW@kernel32.dll stdcall';
+
+type
+  { A call being made: its line up to what came of it, and what the library told of it (one of
+    the numbers of KelviraOutcomeText, -1 for nothing, -2 for a call of the uninstaller's that
+    reached no DLL). }
+  KelviraCallState = record
+    Text: String;
+    Outcome, Value: Integer;
+  end;
 
 var
-  { What the library told of the call being made: one of the numbers of KelviraOutcomeText, -1
-    for nothing, -2 for a call of the uninstaller's that reached no DLL. }
-  KelviraOutcome, KelviraOutcomeValue: Integer;
+  { The calls being made, the innermost last: a call that runs the message loop runs the click
+    procedures, whose calls are made inside it. }
+  KelviraCalls: array of KelviraCallState;
+  KelviraDepth: Integer;
   { Setup's, or the uninstaller's: the names in lines that tell the script what to call. }
   KelviraLoggedForm: String;
   KelviraButtonsAdded: Integer;
@@ -492,6 +506,14 @@ begin
     Result := '0'
   else
     Result := 'callback';
+end;
+
+{ The arguments of TaskBarAddButton(W) as its line shows them. }
+function KelviraButtonText(Icon: THandle; const Tip: String; ClickProc: {#KelviraCallback};
+  Background: Boolean): String;
+begin
+  Result := IntToStr(Icon) + ', ' + KelviraQuoted(Tip) + ', ' + KelviraProcedureText(ClickProc) +
+    ', ' + KelviraBooleanText(Background);
 end;
 
 #if Ver < EncodeVer(6, 3, 0)
@@ -602,21 +624,21 @@ begin
 end;
 
 { What the library's outcome numbers mean; -2, a call that reached no DLL. }
-function KelviraOutcomeText(Preview: Boolean): String;
+function KelviraOutcomeText(const Call: KelviraCallState; Preview: Boolean): String;
 begin
-  case KelviraOutcome of
+  case Call.Outcome of
     -2: Result := KelviraUnloadedText;
     0: Result := 'sent';
     1: Result := 'kept until the window has its button';
     2: Result := 'lost: the window has no taskbar button, and Kelvira cannot follow it';
     3: Result := 'held while the state shows no bar';
     4: Result := KelviraGateText(Preview);
-    5: Result := Format('nothing, %d is not a progress state (TBPF_...)', [KelviraOutcomeValue]);
-    6: Result := Format('nothing, %d is not a button (1 to 7)', [KelviraOutcomeValue]);
+    5: Result := Format('nothing, %d is not a progress state (TBPF_...)', [Call.Value]);
+    6: Result := Format('nothing, %d is not a button (1 to 7)', [Call.Value]);
     7: Result := 'nothing, seven buttons are there already';
-    8: Result := Format('kept for button %d, not added yet', [KelviraOutcomeValue]);
+    8: Result := Format('kept for button %d, not added yet', [Call.Value]);
     9: Result := 'kept until ' + KelviraLoggedForm + 'TaskBarUpdateButtons installs the toolbar';
-    10: Result := Format('added as button %d', [KelviraOutcomeValue]);
+    10: Result := Format('added as button %d', [Call.Value]);
     11: Result := 'kept: Explorer is busy, sent again within a second';
     12: Result := 'kept until Explorer runs again';
   else
@@ -660,6 +682,23 @@ begin
       KelviraWndText(Wnd)]);
 end;
 
+{ A line of its own, written at once: the process ends after the fatal report that follows. }
+function KelviraFailedText(Failure: Integer): String;
+var
+  Ending: String;
+begin
+  if IsUninstaller then
+    Ending := 'the uninstaller ends'
+  else
+    Ending := 'Setup ends';
+  if KelviraDepth > 0 then
+    Result := Format('%s: the shell''s taskbar object failed it (0x%.8x): %s with Runtime ' +
+      'error 229', [KelviraCalls[KelviraDepth - 1].Text, Failure, Ending])
+  else
+    Result := Format('the shell''s taskbar object failed a call of Kelvira''s own, outside the ' +
+      'script''s calls (0x%.8x): %s with Runtime error 229', [Failure, Ending]);
+end;
+
 { The library's procedure: what came of the call being made, kept for its line (the last one
   counts); what came outside the calls, a line of its own. }
 procedure KelviraHear(Outcome: Integer; Wnd: HWND; Value, Extra: Integer);
@@ -678,22 +717,69 @@ begin
       'before ' + KelviraEndHandler);
     25: KelviraLogLine('the click procedure of button ' + IntToStr(Value) + ' is a function, ' +
       'whose result Kelvira drops: declare it as a procedure of one Integer, the button''s index');
+    26: KelviraLogLine(KelviraFailedText(Value));
   else
-    begin
-      KelviraOutcome := Outcome;
-      KelviraOutcomeValue := Value;
+    if KelviraDepth > 0 then begin
+      KelviraCalls[KelviraDepth - 1].Outcome := Outcome;
+      KelviraCalls[KelviraDepth - 1].Value := Value;
     end;
   end;
 end;
 
-procedure KelviraLogged(const Call, Note: String);
+{ The first line of a form's log: which Kelvira.dll its calls reach, and where the host put it. }
+function KelviraLoadedText: String;
+var
+  Module: THandle;
+  Path, Version: String;
+  Count: Integer;
 begin
-  KelviraLogLine(Call + ': ' + KelviraOutcomeText(False) + Note);
+  Module := KelviraGetModuleHandle('Kelvira.dll');
+  Path := StringOfChar(' ', 1024);
+  Count := 0;
+  if Module <> 0 then
+    Count := KelviraGetModuleFileName(Module, Path, 1024);
+  if Count <= 0 then begin
+    Result := 'Kelvira.iss {#KelviraVersion}, no Kelvira.dll among the loaded modules';
+    Exit;
+  end;
+  SetLength(Path, Count);
+  if not GetVersionNumbersString(Path, Version) then
+    Version := 'of no version';
+  Result := 'Kelvira.iss {#KelviraVersion}, Kelvira.dll ' + Version + ' loaded from ' + Path;
 end;
 
-procedure KelviraLoggedPreview(const Call: String);
+{ A call begins, Reached when it reaches a DLL; its line up to what came of it, the arguments in
+  brackets unless there are none. }
+procedure KelviraBegun(const Name, Arguments: String; Reached: Boolean);
 begin
-  KelviraLogLine(Call + ': ' + KelviraOutcomeText(True));
+  if GetArrayLength(KelviraCalls) <= KelviraDepth then
+    SetArrayLength(KelviraCalls, KelviraDepth + 1);
+  KelviraCalls[KelviraDepth].Text := Name;
+  if Arguments <> '' then
+    KelviraCalls[KelviraDepth].Text := Name + '(' + Arguments + ')';
+  if Reached then
+    KelviraCalls[KelviraDepth].Outcome := -1
+  else
+    KelviraCalls[KelviraDepth].Outcome := -2;
+  KelviraDepth := KelviraDepth + 1;
+end;
+
+{ The call ends: its line. }
+procedure KelviraEnded(Preview: Boolean; const Note: String);
+begin
+  KelviraDepth := KelviraDepth - 1;
+  KelviraLogLine(KelviraCalls[KelviraDepth].Text + ': ' +
+    KelviraOutcomeText(KelviraCalls[KelviraDepth], Preview) + Note);
+end;
+
+procedure KelviraLogged(const Note: String);
+begin
+  KelviraEnded(False, Note);
+end;
+
+procedure KelviraLoggedPreview;
+begin
+  KelviraEnded(True, '');
 end;
 
 { Counts a button added, for the teardown's check. }
@@ -721,44 +807,43 @@ procedure KelviraDll{#KelviraForm}TaskBarSetLog(Listener: {#KelviraCallback});
 var
   Kelvira{#KelviraForm}Listening: Boolean;
 
-{ Before each call: whether the form's DLL is there to call (Setup's always is); the library
-  hears of this file's procedure once, before the first call. }
-function Kelvira{#KelviraForm}Call: Boolean;
+{ Before each call, of the export Name with Arguments as its line shows them: whether the form's
+  DLL is there to call (Setup's always is). The library hears of this file's procedure once,
+  before the first call, whose line the DLL's own comes before. }
+function Kelvira{#KelviraForm}Call(const Name, Arguments: String): Boolean;
 begin
   Result := {#KelviraForm == "" ? "True" : "KelviraUninstallLoaded"};
   if Result and not Kelvira{#KelviraForm}Listening then begin
     KelviraDll{#KelviraForm}TaskBarSetLog(CreateCallback(@KelviraHear));
     Kelvira{#KelviraForm}Listening := True;
+    KelviraLogLine(KelviraLoadedText);
   end;
-  if Result then
-    KelviraOutcome := -1
-  else
-    KelviraOutcome := -2;
+  KelviraBegun('{#KelviraForm}' + Name, Arguments, Result);
   KelviraLoggedForm := '{#KelviraForm}';
 end;
 
 procedure {#KelviraForm}SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('SetTaskBarProgressValue', KelviraWndText(Wnd) + ', ' +
+    IntToStr(Value)) then
     KelviraDll{#KelviraForm}SetTaskBarProgressValue(Wnd, Value);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarProgressValue(%s, %d)', [KelviraWndText(Wnd),
-    Value]), '');
+  KelviraLogged('');
 end;
 
 procedure {#KelviraForm}SetTaskBarProgressState(Wnd: HWND; State: Integer);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('SetTaskBarProgressState', KelviraWndText(Wnd) + ', ' +
+    KelviraStateText(State)) then
     KelviraDll{#KelviraForm}SetTaskBarProgressState(Wnd, State);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarProgressState(%s, %s)', [KelviraWndText(Wnd),
-    KelviraStateText(State)]), '');
+  KelviraLogged('');
 end;
 
 procedure {#KelviraForm}SetTaskBarToolTipW(Wnd: HWND; Text: String);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('SetTaskBarToolTipW', KelviraWndText(Wnd) + ', ' +
+    KelviraQuoted(Text)) then
     KelviraDll{#KelviraForm}SetTaskBarToolTipW(Wnd, Text);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarToolTipW(%s, %s)', [KelviraWndText(Wnd),
-    KelviraQuoted(Text)]), KelviraTextNote(Text));
+  KelviraLogged(KelviraTextNote(Text));
 end;
 
 procedure {#KelviraForm}SetTaskBarToolTip(Wnd: HWND; Text: String);
@@ -766,37 +851,37 @@ var
   Ansi: AnsiString;
 begin
   Ansi := Text;
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('SetTaskBarToolTip', KelviraWndText(Wnd) + ', ' +
+    KelviraQuoted(Text)) then
     KelviraDll{#KelviraForm}SetTaskBarToolTip(Wnd, Ansi);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarToolTip(%s, %s)', [KelviraWndText(Wnd),
-    KelviraQuoted(Text)]), KelviraAnsiNote(Text, Ansi, '{#KelviraForm}SetTaskBarToolTipW'));
+  KelviraLogged(KelviraAnsiNote(Text, Ansi, '{#KelviraForm}SetTaskBarToolTipW'));
 end;
 
 procedure {#KelviraForm}SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('SetTaskBarOverlayIconW', KelviraWndText(Wnd) + ', ' +
+    IntToStr(Icon) + ', ' + KelviraQuoted(Description)) then
     KelviraDll{#KelviraForm}SetTaskBarOverlayIconW(Wnd, Icon, Description);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarOverlayIconW(%s, %d, %s)', [KelviraWndText(Wnd),
-    Icon, KelviraQuoted(Description)]), KelviraTextNote(Description));
+  KelviraLogged(KelviraTextNote(Description));
 end;
 
 procedure {#KelviraForm}SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('SetTaskBarOverlayIcon', KelviraWndText(Wnd) + ', ' +
+    IntToStr(Icon)) then
     KelviraDll{#KelviraForm}SetTaskBarOverlayIcon(Wnd, Icon);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarOverlayIcon(%s, %d)', [KelviraWndText(Wnd), Icon]),
-    '');
+  KelviraLogged('');
 end;
 
 function {#KelviraForm}TaskBarAddButtonW(Icon: THandle; Tip: String;
   ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
 begin
   Result := 0;
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarAddButtonW', KelviraButtonText(Icon, Tip, ClickProc,
+    Background)) then
     Result := KelviraDll{#KelviraForm}TaskBarAddButtonW(Icon, Tip, ClickProc, Background);
   KelviraCounted(Result);
-  KelviraLogged(Format('{#KelviraForm}TaskBarAddButtonW(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
-    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]), KelviraTextNote(Tip));
+  KelviraLogged(KelviraTextNote(Tip));
 end;
 
 function {#KelviraForm}TaskBarAddButton(Icon: THandle; Tip: String;
@@ -806,36 +891,35 @@ var
 begin
   Ansi := Tip;
   Result := 0;
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarAddButton', KelviraButtonText(Icon, Tip, ClickProc,
+    Background)) then
     Result := KelviraDll{#KelviraForm}TaskBarAddButton(Icon, Ansi, ClickProc, Background);
   KelviraCounted(Result);
-  KelviraLogged(Format('{#KelviraForm}TaskBarAddButton(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
-    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]),
-    KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarAddButtonW'));
+  KelviraLogged(KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarAddButtonW'));
 end;
 
 procedure {#KelviraForm}TaskBarUpdateButtons(Wnd: HWND);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarUpdateButtons', KelviraWndText(Wnd)) then
     KelviraDll{#KelviraForm}TaskBarUpdateButtons(Wnd);
   KelviraToolbarInstalled := True;
-  KelviraLogged(Format('{#KelviraForm}TaskBarUpdateButtons(%s)', [KelviraWndText(Wnd)]), '');
+  KelviraLogged('');
 end;
 
 procedure {#KelviraForm}TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarButtonEnabled', IntToStr(Index) + ', ' +
+    KelviraBooleanText(Enabled)) then
     KelviraDll{#KelviraForm}TaskBarButtonEnabled(Index, Enabled);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonEnabled(%d, %s)', [Index,
-    KelviraBooleanText(Enabled)]), '');
+  KelviraLogged('');
 end;
 
 procedure {#KelviraForm}TaskBarButtonToolTipW(Index: Integer; Tip: String);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarButtonToolTipW', IntToStr(Index) + ', ' +
+    KelviraQuoted(Tip)) then
     KelviraDll{#KelviraForm}TaskBarButtonToolTipW(Index, Tip);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonToolTipW(%d, %s)', [Index, KelviraQuoted(Tip)]),
-    KelviraTextNote(Tip));
+  KelviraLogged(KelviraTextNote(Tip));
 end;
 
 procedure {#KelviraForm}TaskBarButtonToolTip(Index: Integer; Tip: String);
@@ -843,25 +927,25 @@ var
   Ansi: AnsiString;
 begin
   Ansi := Tip;
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarButtonToolTip', IntToStr(Index) + ', ' +
+    KelviraQuoted(Tip)) then
     KelviraDll{#KelviraForm}TaskBarButtonToolTip(Index, Ansi);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonToolTip(%d, %s)', [Index, KelviraQuoted(Tip)]),
-    KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonToolTipW'));
+  KelviraLogged(KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonToolTipW'));
 end;
 
 procedure {#KelviraForm}TaskBarButtonIcon(Index: Integer; Icon: THandle);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarButtonIcon', IntToStr(Index) + ', ' + IntToStr(Icon)) then
     KelviraDll{#KelviraForm}TaskBarButtonIcon(Index, Icon);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonIcon(%d, %d)', [Index, Icon]), '');
+  KelviraLogged('');
 end;
 
 procedure {#KelviraForm}TaskBarButtonIconAndTipW(Index: Integer; Icon: THandle; Tip: String);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarButtonIconAndTipW', IntToStr(Index) + ', ' +
+    IntToStr(Icon) + ', ' + KelviraQuoted(Tip)) then
     KelviraDll{#KelviraForm}TaskBarButtonIconAndTipW(Index, Icon, Tip);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonIconAndTipW(%d, %d, %s)', [Index, Icon,
-    KelviraQuoted(Tip)]), KelviraTextNote(Tip));
+  KelviraLogged(KelviraTextNote(Tip));
 end;
 
 procedure {#KelviraForm}TaskBarButtonIconAndTip(Index: Integer; Icon: THandle; Tip: String);
@@ -869,54 +953,54 @@ var
   Ansi: AnsiString;
 begin
   Ansi := Tip;
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarButtonIconAndTip', IntToStr(Index) + ', ' +
+    IntToStr(Icon) + ', ' + KelviraQuoted(Tip)) then
     KelviraDll{#KelviraForm}TaskBarButtonIconAndTip(Index, Icon, Ansi);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonIconAndTip(%d, %d, %s)', [Index, Icon,
-    KelviraQuoted(Tip)]), KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonIconAndTipW'));
+  KelviraLogged(KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonIconAndTipW'));
 end;
 
 { Where the icon still shows gets its line during the call. }
 procedure {#KelviraForm}TaskBarForgetIcon(Icon: THandle);
 begin
   KelviraForgotten := Icon;
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarForgetIcon', IntToStr(Icon)) then
     KelviraDll{#KelviraForm}TaskBarForgetIcon(Icon);
-  KelviraLogged(Format('{#KelviraForm}TaskBarForgetIcon(%d)', [Icon]), '');
+  KelviraLogged('');
 end;
 
 procedure {#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
   HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarV10', Format('%s, %s, %s, %s, %d, %d, (%d, %d, %d, %d)', [
+    KelviraWndText(PreviewWnd), KelviraWndText(SourceWnd), KelviraBooleanText(UseWindowDC),
+    KelviraBooleanText(Glass), HeightReduction, WidthReduction, Margins.Left, Margins.Right,
+    Margins.Top, Margins.Bottom])) then
     KelviraDll{#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction,
       WidthReduction, Margins);
-  KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV10(%s, %s, %s, %s, %d, %d, ' +
-    '(%d, %d, %d, %d))', [KelviraWndText(PreviewWnd), KelviraWndText(SourceWnd),
-    KelviraBooleanText(UseWindowDC), KelviraBooleanText(Glass), HeightReduction, WidthReduction,
-    Margins.Left, Margins.Right, Margins.Top, Margins.Bottom]));
+  KelviraLoggedPreview;
 end;
 
 procedure {#KelviraForm}TaskBarV11(OwnButtonWnd: HWND);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarV11', KelviraWndText(OwnButtonWnd)) then
     KelviraDll{#KelviraForm}TaskBarV11(OwnButtonWnd);
-  KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV11(%s)', [KelviraWndText(OwnButtonWnd)]));
+  KelviraLoggedPreview;
 end;
 
 procedure {#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarV12', KelviraWndText(PreviewWnd) + ', ' +
+    KelviraWndText(SourceWnd) + ', ' + KelviraBooleanText(Glass)) then
     KelviraDll{#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd, Glass);
-  KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV12(%s, %s, %s)', [KelviraWndText(PreviewWnd),
-    KelviraWndText(SourceWnd), KelviraBooleanText(Glass)]));
+  KelviraLoggedPreview;
 end;
 
 { What was kept for a window that never had its button gets its line during the call. }
 procedure {#KelviraForm}TaskBarDestroy;
 begin
-  if Kelvira{#KelviraForm}Call then
+  if Kelvira{#KelviraForm}Call('TaskBarDestroy', '') then
     KelviraDll{#KelviraForm}TaskBarDestroy;
-  KelviraLogged('{#KelviraForm}TaskBarDestroy', '');
+  KelviraLogged('');
 end;
 #endsub
 

@@ -118,6 +118,13 @@ ok() { echo "ok: $*"; }
 # What the script logged through demo/KelviraLog.iss, without time stamps.
 script_lines() { tr -d '\r' <"$1" | sed -n 's/^.*   Kelvira: //p'; }
 
+# The include file's first line under KelviraLog: the Kelvira.dll its calls reach, of the include
+# file's version, where the host extracted it (its temporary folder, the uninstaller's too).
+loaded_line='^Kelvira\.iss ([0-9]+\.[0-9]+\.[0-9]+), Kelvira\.dll \1\.0 loaded from [A-Z]:\\.*\\is-[0-9A-Z]+\.tmp\\Kelvira\.dll$'
+
+# The script's lines without that one, and without demo/KelviraLog.iss's.
+logged_lines() { script_lines "$1" | grep -v -E "$loaded_line|^Kelvira\.dll loaded at " || true; }
+
 # What Kelvira.dll asked of the recording object, and the fatal report it showed. The report's
 # code location differs from build to build.
 kelvira_calls() {
@@ -969,7 +976,7 @@ uninstall_product() {
   expect_product_end "uninstall-$1"
   grep -q 'Removed all? Yes' "$work/uninstall-$1.log" ||
     fail "the uninstaller of $1 did not remove everything it had installed"
-  script_lines "$work/uninstall-$1.log" >"$work/lines-$1.txt"
+  logged_lines "$work/uninstall-$1.log" >"$work/lines-$1.txt"
   if [ "$1" = A ] && [ "$order" = a-first ]; then
     [ ! -s "$work/lines-$1.txt" ] || fail "release 2 of A, without KelviraUninstall, called Kelvira"
     return
@@ -1239,7 +1246,7 @@ case_call_log() {
   overlay=$(script_lines "$work/install.log" | sed -n 's/^icon \([0-9]*\) is the overlay$/\1/p')
   button=$(script_lines "$work/install.log" | sed -n "s/^icon \([0-9]*\) is the button's\$/\1/p")
   [ -n "$overlay" ] && [ -n "$button" ] || fail "the script loaded no icons"
-  script_lines "$work/install.log" | grep -v '^Kelvira\.dll loaded at ' |
+  logged_lines "$work/install.log" |
     sed -e "s/\b$overlay\b/@OVERLAY@/g" -e "s/\b$button\b/@BUTTON@/g" >"$work/lines.txt"
   expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines"
   [ "${2:-}" = uninstall ] || {
@@ -1252,7 +1259,7 @@ case_call_log() {
   expect_clean_end uninstall
   # The uninstaller loads the DLL at its first call, when the window that owns its button (from
   # 6.4 on its own form) is shown already.
-  script_lines "$work/uninstall.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
+  logged_lines "$work/uninstall.log" >"$work/lines.txt"
   expect_same "$here/expected/call-log-uninstall.txt" "$work/lines.txt" \
     "the include file's lines in the uninstaller"
   ok "Inno Setup $version: the include file logged every call and every mistake, uninstaller too"
