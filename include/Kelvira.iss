@@ -655,8 +655,11 @@ begin
     Result := 'DeinitializeUninstall';
 end;
 
-{ A line of its own: a window that never had its button. }
+{ A line of its own: a window that never had its button. The command line is searched without
+  Pos, as KelviraLooksMisread says why. }
 function KelviraNeverShownText(Wnd: HWND): String;
+var
+  Tail: String;
 begin
   Result := KelviraWndText(Wnd) + ' never had a taskbar button: what was asked of it never ' +
     'showed (a window has one only while shown, and not as a tool window or an owned one ' +
@@ -665,7 +668,8 @@ begin
   if KelviraWndText(Wnd) = 'TApplication' then
     Result := Result + '; from Inno Setup 6.4 on the button is the wizard''s: pass 0 for it';
 #endif
-  if Pos('/VERYSILENT', UpperCase(GetCmdTail)) > 0 then
+  Tail := UpperCase(GetCmdTail);
+  if StringChangeEx(Tail, '/VERYSILENT', '', True) > 0 then
     Result := Result + '; under /VERYSILENT no window of Setup''s shows, and none has a button';
 end;
 

@@ -92,7 +92,9 @@ end;
 
 procedure CallOnTheInstallingPage;
 var
-  I: Integer;
+  { Named as Pascal Script's functions, as scripts name variables: the include file's code calls
+    neither, which would keep code after it from declaring their names. }
+  Pos, Length: Integer;
   Overlay, Button: THandle;
 begin
   SetTaskBarProgressState(0, TBPF_NOPROGRESS);
@@ -114,7 +116,8 @@ begin
   TaskBarUpdateButtons(0);
   KelviraPump;
   TaskBarButtonIcon(5, 0);
-  for I := 4 to 8 do
+  Length := 8;
+  for Pos := 4 to Length do
     TaskBarAddButton(0, 'more', CreateCallback(@Clicked), False);
 
   { Icons freed while the overlay and a button still show them. }
