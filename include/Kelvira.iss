@@ -1,95 +1,130 @@
 [Files]
-; Kelvira for Inno Setup scripts: the taskbar button of the installer, driven from [Code].
+; Kelvira.iss: the installer's taskbar button, driven from [Code] through Kelvira.dll, for Inno
+; Setup 6. What a script needs comes first, the machinery after it; README.md tells all of it.
 ;
 ; (A section header comes first, so that this file may be included wherever a section may begin,
-; inside an open [Code] section too: its comments are then not taken for Pascal.)
+; inside an open [Code] section too: its comments are then not taken for Pascal. It is [Files],
+; where the DLL's entries below belong.)
+;
+; ---- Including it ----
 ;
 ;   #include "Kelvira.iss"
 ;
-; once, after [Setup], whose SetupArchitecture it reads, and before code of the script's that calls
-; what it declares. It lists Kelvira.dll under [Files] (extracted to the setup's temporary folder,
-; never installed), declares every export, and calls TaskBarDestroy when Setup ends
-; (DeinitializeSetup), so no script can forget it. By default the DLL is taken from beside this
-; file: x86\Kelvira.dll, or x64\Kelvira.dll for a 64-bit Setup (SetupArchitecture=x64, Inno Setup
-; 7). Define KelviraDll to the DLL's path before the #include to take it from elsewhere.
+; once, after [Setup] (it reads SetupArchitecture) and before the code of the script's that calls
+; what it declares. It lists Kelvira.dll under [Files] (extracted to Setup's temporary folder,
+; never installed), declares every export, and calls TaskBarDestroy when Setup ends. The DLL is
+; x86\Kelvira.dll beside this file, or x64\Kelvira.dll for a 64-bit Setup (Inno Setup 7,
+; SetupArchitecture=x64); #define KelviraDll "<path>" before the #include to take another.
 ;
-; The compiler refuses, saying what to do: this file before [Setup]; code of the script's before
-; the #include that uses a name this file declares; a script that imports one of Kelvira's exports
-; itself, or declares a name that this file declares (the exports, TBPF_..., TKelviraMargins,
-; TKelviraMessage, KelviraVersion and the icon functions; every other name of this file begins with
-; Kelvira); and a Kelvira.dll that its Setup cannot load: the 64-bit one in Inno Setup 6, whose
-; Setups are all 32-bit, in 64-bit install mode too, and in Inno Setup 7 one of another
-; architecture than SetupArchitecture. The preprocessor sees the script only up to the #include,
-; and keeps no line numbers of the script's: its messages name what they found. What comes after
-; the #include is the compiler's to refuse.
+; ---- The exports ----
 ;
-; The setup log: #define KelviraLog before the #include, and every call of an export writes one
-; line to the setup log, with its arguments and what Kelvira did with it:
+; Wnd: pass 0, the window that owns the installer's taskbar button on every host. What a window is
+; asked before it has its button (in InitializeWizard, say) is kept and shown once it has one, and
+; again whenever the shell makes the button anew. Icon: an icon's handle, 0 for none. Index: a
+; toolbar button's, 1 to 7. Texts: a String as it is, in any language. Nothing but a toolbar
+; button's index is reported back.
+;
+;   SetTaskBarProgressValue(Wnd: HWND; Value: Integer)
+;       the bar at Value out of 100, not clamped; after a state without a bar only kept
+;   SetTaskBarProgressState(Wnd: HWND; State: Integer)
+;       TBPF_NOPROGRESS (no bar), _INDETERMINATE, _NORMAL (green), _ERROR (red), _PAUSED (yellow);
+;       a state with a bar shows the latest value first
+;   SetTaskBarToolTipW(Wnd: HWND; Text: String)
+;       the thumbnail's tooltip
+;   SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String)
+;       a small icon over the button; the description is what screen readers say of it
+;   TaskBarAddButtonW(Icon: THandle; Tip: String; ClickProc: Longword; Background: Boolean): Integer
+;       a toolbar button: its index, or 0 when none was added (seven are there, or Windows is
+;       older than 7); ClickProc comes from CreateCallback (below), a NativeInt in Inno Setup 7;
+;       without Background only the icon shows
+;   TaskBarUpdateButtons(Wnd: HWND)
+;       the toolbar on the window's button; a button added later shows at its next change
+;   TaskBarButtonEnabled(Index: Integer; Enabled: Boolean)
+;   TaskBarButtonToolTipW(Index: Integer; Tip: String)
+;   TaskBarButtonIcon(Index: Integer; Icon: THandle)
+;   TaskBarButtonIconAndTipW(Index: Integer; Icon: THandle; Tip: String)
+;       a button changed; the last one changes both at once
+;   TaskBarForgetIcon(Icon: THandle)
+;       Kelvira sends the icon no more: call it before destroying an icon that you gave it
+;   TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
+;     HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins)
+;   TaskBarV11(OwnButtonWnd: HWND)
+;   TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean)
+;       the thumbnail shows the wizard on Inno Setup up to 6.3: copied into a preview window, on
+;       a button of its own, or drawn live by the desktop composition (README.md says which)
+;   TaskBarDestroy
+;       Kelvira out of the host's windows and timers; this file calls it as Setup ends
+;
+; 8-bit forms, for older scripts, take an AnsiString in the system's code page for each String:
+; SetTaskBarToolTip, SetTaskBarOverlayIcon (without a description), TaskBarAddButton,
+; TaskBarButtonToolTip, TaskBarButtonIconAndTip. Besides the exports: KelviraLoadOverlayIcon and
+; KelviraLoadButtonIcon(FileName), an .ico file at the size the shell shows it (0 when it cannot
+; be read), destroyed as Setup ends; KelviraFreeIcon(Icon), one of those destroyed earlier;
+; KelviraProcessMessages, for a loop of the script's own that clicks are to reach; KelviraVersion.
+;
+; ---- The uninstaller: KelviraUninstall ----
+;
+; #define KelviraUninstall before the #include, and every export is declared a second time, with
+; the prefix Uninstall (UninstallSetTaskBarProgressValue, ...), for the uninstall event functions
+; only; window 0 there owns the uninstaller's button. Kelvira.dll goes to {app} too, an ordinary
+; file of the installation under a name of the product's own (Kelvira-<8 hex digits of its
+; AppId>.dll), and the uninstaller's first call loads a copy of it in its temporary folder. This
+; file's DeinitializeUninstall handler tears down and unloads it; the uninstaller before 6.0.5
+; runs no handler of an included file, and a script wanting its log lines there calls
+; KelviraDeinitializeUninstall from its own.
+;
+; ---- The setup log: KelviraLog ----
+;
+; #define KelviraLog before the #include, and every call of an export writes one line to the setup
+; log (/LOG), with its arguments and what Kelvira did with it:
 ;
 ;   Kelvira: SetTaskBarProgressValue(0, 40): sent
 ;   Kelvira: SetTaskBarToolTipW(0, 'Installing'): kept until the window has its button
 ;   Kelvira: TaskBarButtonEnabled(9, False): nothing, 9 is not a button (1 to 7)
 ;
-; Windows are named by their class (0 stays 0), icons by their handle. Lines of their own tell
-; when the shell made a window's button late and what was kept went on it, a click procedure of
-; another form than the one below, an icon freed while a button still showed it, a toolbar
-; installed after TaskBarDestroy (its clicks reach no procedure), buttons added but never
-; installed with TaskBarUpdateButtons (at Setup's end), and what was kept for a window that never
-; had its button. An 8-bit form given a text that the system's code page cannot hold says so on
-; its line, and with compilers up to 6.2 so does a text that looks like UTF-8 read in the code
-; page: a script saved without a byte order mark. The script stays as it is: under KelviraLog the
-; public names are procedures of this file that call the DLL and log (the 8-bit forms take a
-; String, and convert it themselves). Without KelviraLog none of it is compiled in.
+; Lines of their own name the Kelvira.dll that the calls reach, what Kelvira sees go wrong as
+; Setup runs (a click procedure of another form, an icon freed while shown, a toolbar never
+; installed, a text the code page cannot hold, a window that never had its button, ...), and a
+; call the shell failed, before the report that ends Setup. Without KelviraLog none of it is
+; compiled in.
 ;
-; Window arguments: pass 0. Kelvira takes it for the window that owns the installer's taskbar
-; button, on every host version, and keeps what a window without its button yet was asked to show
-; until the shell has made the button (for instance while the wizard is still hidden in
-; InitializeWizard), and again whenever the shell makes it anew. Under /VERYSILENT no window of
-; Setup's is ever shown, so there is no button: everything is kept and nothing shows.
+; ---- Click procedures ----
 ;
-; Click procedures: CreateCallback(@Name) of a procedure Name(Index: Integer), and of no other
-; form. In a procedure(var Index: Integer) Pascal Script takes the button's index for an address:
-; Setup ends with an access violation as soon as it reads or sets Index, and Kelvira cannot see
-; that form coming. In a 32-bit Setup another number of parameters, or a function of one Integer,
-; does no harm: Kelvira puts the stack back, gives the function's result a place of its own and
-; drops it, and KelviraLog says so. While the script works in a loop of its own, no click arrives
-; unless the loop calls KelviraProcessMessages.
+;   procedure HelpClicked(Index: Integer);
+;   ...
+;   TaskBarAddButtonW(Icon, 'Help', CreateCallback(@HelpClicked), True);
 ;
-; Texts: the W forms take a String as it is (UTF-16, any language); the forms without W take an
-; AnsiString in the system's code page, and are kept for older scripts. A script with texts
-; outside ASCII in it must be saved as UTF-8 with a byte order mark: the compilers up to 6.2 read
-; one without it in the system's code page.
+; A procedure of one Integer, the button's index, and of no other form: in a procedure(var Index:
+; Integer) Pascal Script takes the index for an address, and Setup ends with an access violation
+; as soon as it reads Index. (In a 32-bit Setup another number of parameters, or a function of
+; one Integer, does no harm, and KelviraLog says so.) A click is a message to Setup's window: none
+; arrives while the script works in a loop of its own unless the loop calls KelviraProcessMessages.
 ;
-; Icons: Kelvira keeps the handle of every icon it is given and sends it again whenever the shell
-; makes the button anew, and never destroys one. KelviraFreeIcon tells it to forget an icon before
-; destroying it; a script destroying icons of its own calls TaskBarForgetIcon first.
+; ---- Rules ----
 ;
-; Teardown: this file's DeinitializeSetup handler runs before the script's own. Kelvira calls
-; made there still reach the shell, but Kelvira no longer follows the taskbar button then.
+; - Save a script with texts outside ASCII as UTF-8 with a byte order mark: the compilers up to 6.2
+;   read one without it in the system's code page.
+; - Kelvira keeps every icon it is given, to send it again when the shell makes the button anew,
+;   and destroys none: give the overlay or the button another icon before destroying the one it
+;   shows, and have Kelvira forget it first (KelviraFreeIcon does, or TaskBarForgetIcon).
+; - This file's DeinitializeSetup handler runs before the script's own: calls made there still
+;   reach the shell, but Kelvira follows no button any more.
+; - On Windows before 7 (the preview modes: before Vista), and without the shell's taskbar object,
+;   every export does nothing. A call that the shell fails for a window that has its button ends
+;   Setup with "Runtime error 229" and exit code 229; an object that fails to start (HrInit) shows
+;   the same as Setup starts, and the host, which cannot import the DLL then, ends with code 1.
+; - The compiler refuses, saying what to do: this file before [Setup]; code of the script's before
+;   the #include that uses a name this file declares; an export the script imports itself; a name
+;   of this file's that the script declares (the exports, TBPF_..., TKelviraMargins,
+;   TKelviraMessage, KelviraVersion, the icon functions; every other name here begins with
+;   Kelvira); a Kelvira.dll its Setup cannot load (the 64-bit one in Inno Setup 6, whose Setups are
+;   all 32-bit; in Inno Setup 7 one of another architecture than SetupArchitecture). It sees the
+;   script only up to the #include, and names what it found there, not a line of the script's.
 ;
-; The uninstaller: #define KelviraUninstall before the #include, and every export is declared a
-; second time for the uninstaller, named with the prefix Uninstall (UninstallSetTaskBarProgressValue,
-; UninstallTaskBarDestroy, ...) and callable there only, from the uninstall event functions.
-; Window 0 there is the window that owns the uninstaller's taskbar button. Inno Setup's
-; uninstaller imports a DLL only from a file on disk, so Kelvira.dll is installed to {app} too,
-; under a name of the product's own (Kelvira-<8 hex digits of its AppId>.dll), as an ordinary file
-; of the installation: Inno Setup removes it with the product, whichever version's uninstaller
-; runs, with KelviraUninstall or not, and removes {app} where it would have without Kelvira. The
-; uninstaller never loads that file: the first Uninstall call copies it to the uninstaller's
-; temporary folder and loads the copy, which the host deletes when it ends. Products sharing a
-; folder each have their own copy, and a file of another name, a Kelvira.dll of the user's too, is
-; never touched. This file's DeinitializeUninstall handler, which runs before the script's own,
-; calls UninstallTaskBarDestroy and unloads the DLL; Uninstall calls after it do nothing. Every
-; host runs the uninstaller without a call of the script's: the uninstaller of Inno Setup 6.0.2,
-; which runs no event handler of an included file, unloads the DLL as it ends, and Kelvira takes
-; itself out of the windows then. A script that wants the teardown's log lines there calls
-; KelviraDeinitializeUninstall from its own DeinitializeUninstall.
-;
-; Every export does nothing on Windows before 7 (the preview modes: before Vista) and when the
-; shell's taskbar object could not be made; none reports anything to the script. A taskbar object
-; made but refusing to start (its HrInit fails) shows "Runtime error 229" as Setup starts, and the
-; host cannot import the DLL: Setup ends with exit code 1. A call that the shell refuses for a
-; window that has its button ends Setup with "Runtime error 229" and exit code 229.
+; ---- The machinery, from here on: the checks, which read the script up to the #include and so
+; come before any code of this file's; the DLL under [Files]; the declarations, made by one macro
+; for Setup and again for the uninstaller; the uninstaller's copy of the DLL; the icon loaders and
+; the message loop; KelviraLog's procedures; the teardown. ----
 
 #ifndef KelviraIncluded
 #define KelviraIncluded
@@ -305,63 +340,40 @@ type
     (Args == "" ? "" : "(" + Args + ")") + "; end;")
 
 #sub KelviraImports
-{ ---- Progress, tooltip and overlay of the taskbar button ---- }
+{ ---- The exports of one form; what each does, the list at the top of this file says ---- }
 
-{ Shows Value out of 100 (not clamped). While the state is TBPF_NOPROGRESS or
-  TBPF_INDETERMINATE the value is only kept, and shown when a state with a bar follows. }
 #emit KelviraExport("SetTaskBarProgressValue", "Wnd: HWND; Value: Integer", "Wnd, Value", "")
-{ One of the TBPF_ states; a state with a bar shows the latest value first. }
 #emit KelviraExport("SetTaskBarProgressState", "Wnd: HWND; State: Integer", "Wnd, State", "")
-{ The tooltip of the button's thumbnail; '' is none. }
 #emit KelviraExport("SetTaskBarToolTipW", "Wnd: HWND; Text: String", "Wnd, Text", "")
-{ A small icon over the button (0 takes it away), with a description that screen readers speak. }
 #emit KelviraExport("SetTaskBarOverlayIconW", "Wnd: HWND; Icon: THandle; Description: String", \
   "Wnd, Icon, Description", "")
 
-{ ---- The thumbnail toolbar: up to seven buttons under the thumbnail ---- }
-
-{ Adds a button and returns its index, 1 to 7 (0: not added, as when seven are there). The
-  click procedure comes from CreateCallback of a procedure Name(Index: Integer), called with the
-  index. Tips are cut after 259 characters. Install the buttons with TaskBarUpdateButtons; one
-  added later shows at the toolbar's next change. }
+{ The toolbar: seven buttons at the most, tips cut after 259 characters, an index outside 1 to 7
+  ignored. }
 #emit KelviraExport("TaskBarAddButtonW", "Icon: THandle; Tip: String; ClickProc: " + \
   KelviraCallback + "; Background: Boolean", "Icon, Tip, ClickProc, Background", "Integer")
-{ Installs the buttons on the window's taskbar button and routes their clicks. }
 #emit KelviraExport("TaskBarUpdateButtons", "Wnd: HWND", "Wnd", "")
-{ Change one button; an index outside 1 to 7 is ignored. }
 #emit KelviraExport("TaskBarButtonEnabled", "Index: Integer; Enabled: Boolean", "Index, Enabled", "")
 #emit KelviraExport("TaskBarButtonToolTipW", "Index: Integer; Tip: String", "Index, Tip", "")
 #emit KelviraExport("TaskBarButtonIcon", "Index: Integer; Icon: THandle", "Index, Icon", "")
-{ A button's icon and tip together, in one update: the button never shows one without the other. }
 #emit KelviraExport("TaskBarButtonIconAndTipW", "Index: Integer; Icon: THandle; Tip: String", \
   "Index, Icon, Tip", "")
-
-{ Kelvira forgets the icon wherever it keeps it, and sends it no more: call it before destroying
-  an icon that Kelvira was given (KelviraFreeIcon does for the loaders' icons). }
 #emit KelviraExport("TaskBarForgetIcon", "Icon: THandle", "Icon", "")
 
-{ ---- The thumbnail shows the wizard (Windows Vista on). From Inno Setup 6.4 the wizard owns
-  the button and its thumbnail shows the wizard already; these are for older hosts. ---- }
-
-{ Copies the wizard's client area into a preview window of yours, moved off the screen. }
+{ The preview modes, Windows Vista on; from Inno Setup 6.4 the wizard owns the button and its
+  thumbnail shows the wizard already. }
 #emit KelviraExport("TaskBarV10", "PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean; " + \
   "HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins", \
   "PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction, WidthReduction, Margins", "")
-{ Gives the window (the wizard) a taskbar button of its own and keeps the application window
-  hidden. }
 #emit KelviraExport("TaskBarV11", "OwnButtonWnd: HWND", "OwnButtonWnd", "")
-{ Has the desktop composition draw a live thumbnail of the wizard into a preview window. }
 #emit KelviraExport("TaskBarV12", "PreviewWnd, SourceWnd: HWND; Glass: Boolean", \
   "PreviewWnd, SourceWnd, Glass", "")
 
-{ Takes everything of Kelvira out of the host's windows and timers. Called for you when Setup
-  ends; calling it again is harmless. }
+{ Calling it again is harmless. }
 #emit KelviraExport("TaskBarDestroy", "", "", "")
 
-{ ---- The 8-bit forms, texts in the system's code page, for older scripts ---- }
-
+{ The 8-bit forms, texts in the system's code page; the overlay's without a description. }
 #emit KelviraExport("SetTaskBarToolTip", "Wnd: HWND; Text: AnsiString", "Wnd, Text", "")
-{ Without a description. }
 #emit KelviraExport("SetTaskBarOverlayIcon", "Wnd: HWND; Icon: THandle", "Wnd, Icon", "")
 #emit KelviraExport("TaskBarAddButton", "Icon: THandle; Tip: AnsiString; ClickProc: " + \
   KelviraCallback + "; Background: Boolean", "Icon, Tip, ClickProc, Background", "Integer")
@@ -379,7 +391,7 @@ type
 
 #ifdef KelviraUninstall
 { ---- The same exports for the uninstaller, which loads them from a copy of the installed DLL in
-  its temporary folder; the setup's forms above say what each does. The installed file is never
+  its temporary folder. The installed file is never
   in use, and Inno Setup deletes it with the rest of the installation. The copy is made at the
   first call, on every host (the uninstaller of 6.0.2 runs no event handler of this file), and
   the DLL is imported only then (delayload): a missing DLL keeps no uninstallation from running. ---- }
@@ -415,6 +427,140 @@ end;
 #expr KelviraImports
 #endif
 
+{ ---- Icons from files, at the sizes the shell shows them ---- }
+
+function KelviraLoadImage(Instance: THandle; Name: String; ImageType, Width, Height: Integer;
+  Flags: Longword): THandle;
+  external 'LoadImageW@user32.dll stdcall';
+function KelviraSystemMetric(Index: Integer): Integer;
+  external 'GetSystemMetrics@user32.dll stdcall';
+function KelviraDestroyIcon(Icon: THandle): Boolean;
+  external 'DestroyIcon@user32.dll stdcall';
+
+var
+  KelviraIcons: array of THandle;
+#ifdef KelviraLog
+  { For KelviraLog's lines below: the icon that Kelvira is told to forget, for those about where
+    it still shows; set at the teardown, where every icon is freed as Setup ends and may well
+    still show. }
+  KelviraForgotten: THandle;
+  KelviraEnding: Boolean;
+#endif
+
+function KelviraLoadIcon(const FileName: String; Width, Height: Integer): THandle;
+var
+  Count: Integer;
+begin
+  { IMAGE_ICON, LR_LOADFROMFILE }
+  Result := KelviraLoadImage(0, FileName, 1, Width, Height, $10);
+  if Result <> 0 then begin
+    Count := GetArrayLength(KelviraIcons);
+    SetArrayLength(KelviraIcons, Count + 1);
+    KelviraIcons[Count] := Result;
+  end;
+end;
+
+{ An .ico file at the small-icon size, for SetTaskBarOverlayIconW; 0 when it cannot be read.
+  The icon is destroyed when Setup ends, after TaskBarDestroy. }
+function KelviraLoadOverlayIcon(const FileName: String): THandle;
+begin
+  { SM_CXSMICON, SM_CYSMICON }
+  Result := KelviraLoadIcon(FileName, KelviraSystemMetric(49), KelviraSystemMetric(50));
+end;
+
+{ An .ico file at the icon size, for toolbar buttons; destroyed as above. }
+function KelviraLoadButtonIcon(const FileName: String): THandle;
+begin
+  { SM_CXICON, SM_CYICON }
+  Result := KelviraLoadIcon(FileName, KelviraSystemMetric(11), KelviraSystemMetric(12));
+end;
+
+{ Kelvira forgets the icon wherever it keeps it, so that it never sends the icon again once it is
+  destroyed, in the uninstaller only if the uninstaller's DLL was loaded. Under KelviraLog the
+  places where the icon still shows get their lines. }
+procedure KelviraForgetIcon(Icon: THandle);
+begin
+#ifdef KelviraLog
+  KelviraForgotten := Icon;
+#endif
+#ifdef KelviraUninstall
+  if IsUninstaller then begin
+    if KelviraUninstallState = 1 then
+      KelviraDllUninstallTaskBarForgetIcon(Icon);
+    Exit;
+  end;
+#endif
+  {#KelviraImport}TaskBarForgetIcon(Icon);
+end;
+
+{ Destroys an icon of the loaders before Setup ends. Change the overlay or the button that shows
+  it first: Kelvira forgets it, and a button that still showed it shows no icon there once the
+  shell makes it anew. }
+procedure KelviraFreeIcon(Icon: THandle);
+var
+  I: Integer;
+begin
+  for I := 0 to GetArrayLength(KelviraIcons) - 1 do
+    if KelviraIcons[I] = Icon then begin
+      KelviraForgetIcon(Icon);
+      KelviraDestroyIcon(Icon);
+      KelviraIcons[I] := 0;
+    end;
+end;
+
+{ At the teardown: every icon of the loaders. }
+procedure KelviraFreeIcons;
+var
+  I: Integer;
+begin
+#ifdef KelviraLog
+  KelviraEnding := True;
+#endif
+  for I := 0 to GetArrayLength(KelviraIcons) - 1 do
+    if KelviraIcons[I] <> 0 then begin
+      KelviraForgetIcon(KelviraIcons[I]);
+      KelviraDestroyIcon(KelviraIcons[I]);
+    end;
+  SetArrayLength(KelviraIcons, 0);
+end;
+
+{ ---- A loop of the script's own: the toolbar's clicks arrive while it works ---- }
+
+function KelviraPeekMessage(var Msg: TKelviraMessage; Wnd: HWND; First, Last, Remove: Cardinal):
+  Boolean;
+  external 'PeekMessageW@user32.dll stdcall';
+function KelviraTranslateMessage(var Msg: TKelviraMessage): Boolean;
+  external 'TranslateMessage@user32.dll stdcall';
+function KelviraDispatchMessage(var Msg: TKelviraMessage): {#KelviraCallback};
+  external 'DispatchMessageW@user32.dll stdcall';
+procedure KelviraPostQuitMessage(ExitCode: Integer);
+  external 'PostQuitMessage@user32.dll stdcall';
+
+{ Hands every message waiting for Setup's windows on to them, the toolbar's clicks among them, and
+  returns. A click reaches the script as a message to Setup's window, which nothing hands on while
+  the script works in a loop of its own: call this in the loop. }
+procedure KelviraProcessMessages;
+var
+  Msg: TKelviraMessage;
+begin
+  { PM_REMOVE }
+  while KelviraPeekMessage(Msg, 0, 0, 0, 1) do begin
+    { WM_QUIT (the message at offset 4, or 8 in a 64-bit Setup) ends the host's own loop, which
+      must see it: posted again, with its code (the parameter after the message). }
+#if KelviraWide
+    if Msg[2] = $12 then begin
+      KelviraPostQuitMessage(Msg[4]);
+#else
+    if Msg[1] = $12 then begin
+      KelviraPostQuitMessage(Msg[2]);
+#endif
+      Exit;
+    end;
+    KelviraTranslateMessage(Msg);
+    KelviraDispatchMessage(Msg);
+  end;
+end;
+
 #ifdef KelviraLog
 { ---- KelviraLog: the procedures of the public names call the exports imported above and write
   one line to the setup log for each call. The library tells a procedure of this file what came
@@ -446,10 +592,6 @@ var
   KelviraLoggedForm: String;
   KelviraButtonsAdded: Integer;
   KelviraToolbarInstalled: Boolean;
-  { The icon that Kelvira is told to forget, for the lines about where it still shows. }
-  KelviraForgotten: THandle;
-  { Set at the teardown, where every icon is freed as Setup ends and may well still show. }
-  KelviraEnding: Boolean;
 
 procedure KelviraLogLine(const Text: String);
 begin
@@ -1018,132 +1160,6 @@ end;
 #endif
 #endif
 
-{ ---- Icons from files, at the sizes the shell shows them ---- }
-
-function KelviraLoadImage(Instance: THandle; Name: String; ImageType, Width, Height: Integer;
-  Flags: Longword): THandle;
-  external 'LoadImageW@user32.dll stdcall';
-function KelviraSystemMetric(Index: Integer): Integer;
-  external 'GetSystemMetrics@user32.dll stdcall';
-function KelviraDestroyIcon(Icon: THandle): Boolean;
-  external 'DestroyIcon@user32.dll stdcall';
-
-var
-  KelviraIcons: array of THandle;
-
-function KelviraLoadIcon(const FileName: String; Width, Height: Integer): THandle;
-var
-  Count: Integer;
-begin
-  { IMAGE_ICON, LR_LOADFROMFILE }
-  Result := KelviraLoadImage(0, FileName, 1, Width, Height, $10);
-  if Result <> 0 then begin
-    Count := GetArrayLength(KelviraIcons);
-    SetArrayLength(KelviraIcons, Count + 1);
-    KelviraIcons[Count] := Result;
-  end;
-end;
-
-{ An .ico file at the small-icon size, for SetTaskBarOverlayIconW; 0 when it cannot be read.
-  The icon is destroyed when Setup ends, after TaskBarDestroy. }
-function KelviraLoadOverlayIcon(const FileName: String): THandle;
-begin
-  { SM_CXSMICON, SM_CYSMICON }
-  Result := KelviraLoadIcon(FileName, KelviraSystemMetric(49), KelviraSystemMetric(50));
-end;
-
-{ An .ico file at the icon size, for toolbar buttons; destroyed as above. }
-function KelviraLoadButtonIcon(const FileName: String): THandle;
-begin
-  { SM_CXICON, SM_CYICON }
-  Result := KelviraLoadIcon(FileName, KelviraSystemMetric(11), KelviraSystemMetric(12));
-end;
-
-{ Kelvira forgets the icon wherever it keeps it, so that it never sends the icon again once it is
-  destroyed, in the uninstaller only if the uninstaller's DLL was loaded. Under KelviraLog the
-  places where the icon still shows get their lines. }
-procedure KelviraForgetIcon(Icon: THandle);
-begin
-#ifdef KelviraLog
-  KelviraForgotten := Icon;
-#endif
-#ifdef KelviraUninstall
-  if IsUninstaller then begin
-    if KelviraUninstallState = 1 then
-      KelviraDllUninstallTaskBarForgetIcon(Icon);
-    Exit;
-  end;
-#endif
-  {#KelviraImport}TaskBarForgetIcon(Icon);
-end;
-
-{ Destroys an icon of the loaders before Setup ends. Change the overlay or the button that shows
-  it first: Kelvira forgets it, and a button that still showed it shows no icon there once the
-  shell makes it anew. }
-procedure KelviraFreeIcon(Icon: THandle);
-var
-  I: Integer;
-begin
-  for I := 0 to GetArrayLength(KelviraIcons) - 1 do
-    if KelviraIcons[I] = Icon then begin
-      KelviraForgetIcon(Icon);
-      KelviraDestroyIcon(Icon);
-      KelviraIcons[I] := 0;
-    end;
-end;
-
-{ At the teardown: every icon of the loaders. }
-procedure KelviraFreeIcons;
-var
-  I: Integer;
-begin
-#ifdef KelviraLog
-  KelviraEnding := True;
-#endif
-  for I := 0 to GetArrayLength(KelviraIcons) - 1 do
-    if KelviraIcons[I] <> 0 then begin
-      KelviraForgetIcon(KelviraIcons[I]);
-      KelviraDestroyIcon(KelviraIcons[I]);
-    end;
-  SetArrayLength(KelviraIcons, 0);
-end;
-
-{ ---- A loop of the script's own: the toolbar's clicks arrive while it works ---- }
-
-function KelviraPeekMessage(var Msg: TKelviraMessage; Wnd: HWND; First, Last, Remove: Cardinal):
-  Boolean;
-  external 'PeekMessageW@user32.dll stdcall';
-function KelviraTranslateMessage(var Msg: TKelviraMessage): Boolean;
-  external 'TranslateMessage@user32.dll stdcall';
-function KelviraDispatchMessage(var Msg: TKelviraMessage): {#KelviraCallback};
-  external 'DispatchMessageW@user32.dll stdcall';
-procedure KelviraPostQuitMessage(ExitCode: Integer);
-  external 'PostQuitMessage@user32.dll stdcall';
-
-{ Hands every message waiting for Setup's windows on to them, the toolbar's clicks among them, and
-  returns. A click reaches the script as a message to Setup's window, which nothing hands on while
-  the script works in a loop of its own: call this in the loop. }
-procedure KelviraProcessMessages;
-var
-  Msg: TKelviraMessage;
-begin
-  { PM_REMOVE }
-  while KelviraPeekMessage(Msg, 0, 0, 0, 1) do begin
-    { WM_QUIT (the message at offset 4, or 8 in a 64-bit Setup) ends the host's own loop, which
-      must see it: posted again, with its code (the parameter after the message). }
-#if KelviraWide
-    if Msg[2] = $12 then begin
-      KelviraPostQuitMessage(Msg[4]);
-#else
-    if Msg[1] = $12 then begin
-      KelviraPostQuitMessage(Msg[2]);
-#endif
-      Exit;
-    end;
-    KelviraTranslateMessage(Msg);
-    KelviraDispatchMessage(Msg);
-  end;
-end;
 
 { ---- The teardown ---- }
 
