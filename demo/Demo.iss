@@ -1,6 +1,6 @@
 ; Kelvira demo installer: installs one text file and drives its own taskbar button through
-; Kelvira.dll while doing so, with the include file that every script uses. Every Kelvira call is
-; written to the setup log.
+; Kelvira.dll while doing so, with the include file that every script uses. The include file's log
+; (KelviraLog) writes every Kelvira call to the setup log, with what Kelvira did with it.
 ;
 ;   ISCC [/DKelviraDll=<path of Kelvira.dll>] Demo.iss
 ;   KelviraDemo.exe /SILENT /SUPPRESSMSGBOXES /LOG=<log file> [/DIR=<target folder>]
@@ -22,6 +22,9 @@ OutputBaseFilename=KelviraDemo
 Compression=lzma2/fast
 SolidCompression=no
 
+; Every Kelvira call in the setup log (/LOG), with what Kelvira did with it.
+#define KelviraLog
+
 ; In the source tree the include file is include\Kelvira.iss and the DLL the one built into
 ; dist\x86; in the release archive Kelvira.iss is one folder up, with the DLL in x86\ beside it,
 ; where the include file finds it by itself.
@@ -39,7 +42,24 @@ SolidCompression=no
 #else
   #include DemoRoot + "Kelvira.iss"
 #endif
-#include "KelviraLog.iss"
+
+[Code]
+const
+  IDI_ERROR = 32513;
+  IDI_QUESTION = 32514;
+  IDI_WARNING = 32515;
+  IDI_INFORMATION = 32516;
+
+function DemoLoadIcon(Instance: THandle; Name: LongInt): THandle;
+  external 'LoadIconW@user32.dll stdcall';
+
+{ One of the system's shared icons (IDI_...), which nobody destroys: the demo needs no icon files,
+  and the tests' taskbar recorder names these in its records. }
+function SystemIcon(Id: Integer): THandle;
+begin
+  Result := DemoLoadIcon(0, Id);
+end;
+
 #include "Status.iss"
 #include "Buttons.iss"
 
@@ -47,12 +67,6 @@ SolidCompression=no
 Source: "payload\ReadMe.txt"; DestDir: "{app}"
 
 [Code]
-function InitializeSetup: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
-end;
-
 procedure InitializeWizard;
 begin
   StatusInitializeWizard;
@@ -67,11 +81,4 @@ end;
 procedure CurInstallProgressChanged(CurProgress, MaxProgress: Integer);
 begin
   StatusInstallProgress(CurProgress, MaxProgress);
-end;
-
-procedure DeinitializeSetup;
-begin
-  { The include file has taken Kelvira out of the host's windows already, before the host unloads
-    the DLL; the demo's log shows the teardown all the same. }
-  LoggedDestroy;
 end;

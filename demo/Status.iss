@@ -1,7 +1,7 @@
 [Code]
 { The demo's taskbar button status: tooltip, progress bar and overlay icon follow the wizard.
-  Needs KelviraLog.iss; Demo.iss calls these procedures from its event functions. Every call passes
-  window 0, the window that owns the installer's taskbar button on every host. }
+  Demo.iss calls these procedures from its event functions. Every call passes window 0, the window
+  that owns the installer's taskbar button on every host. }
 
 var
   StatusPercent: Integer;
@@ -10,11 +10,11 @@ var
   button yet, and Kelvira puts all of it on the button as soon as there is one. }
 procedure StatusInitializeWizard;
 begin
-  LoggedSetToolTip(0, 'Kelvira demo: ready to install');
+  SetTaskBarToolTipW(0, 'Kelvira demo: ready to install');
   { Waiting for the user's go-ahead; the description is what a screen reader says of the icon. }
-  LoggedSetOverlayIcon(0, SystemIcon(IDI_QUESTION), 'Kelvira demo: waiting for you');
+  SetTaskBarOverlayIconW(0, SystemIcon(IDI_QUESTION), 'Kelvira demo: waiting for you');
   { Nothing to count before the installation starts. }
-  LoggedSetProgressState(0, TBPF_NOPROGRESS);
+  SetTaskBarProgressState(0, TBPF_NOPROGRESS);
 end;
 
 procedure StatusStepChanged(CurStep: TSetupStep);
@@ -22,23 +22,23 @@ begin
   case CurStep of
     ssInstall:
       begin
-        LoggedSetToolTip(0, 'Kelvira demo: installing');
-        LoggedSetOverlayIcon(0, SystemIcon(IDI_INFORMATION), 'Kelvira demo: busy');
+        SetTaskBarToolTipW(0, 'Kelvira demo: installing');
+        SetTaskBarOverlayIconW(0, SystemIcon(IDI_INFORMATION), 'Kelvira demo: busy');
         { Until the first file arrives there is nothing to count. }
-        LoggedSetProgressState(0, TBPF_INDETERMINATE);
+        SetTaskBarProgressState(0, TBPF_INDETERMINATE);
         StatusPercent := -1;
       end;
     ssPostInstall:
       begin
-        LoggedSetProgressValue(0, 100);
-        LoggedSetProgressState(0, TBPF_PAUSED);
-        LoggedSetToolTip(0, 'Kelvira demo: finishing');
+        SetTaskBarProgressValue(0, 100);
+        SetTaskBarProgressState(0, TBPF_PAUSED);
+        SetTaskBarToolTipW(0, 'Kelvira demo: finishing');
       end;
     ssDone:
       begin
-        LoggedSetProgressState(0, TBPF_NOPROGRESS);
-        LoggedSetOverlayIcon(0, 0, '');
-        LoggedSetToolTip(0, 'Kelvira demo: done');
+        SetTaskBarProgressState(0, TBPF_NOPROGRESS);
+        SetTaskBarOverlayIconW(0, 0, '');
+        SetTaskBarToolTipW(0, 'Kelvira demo: done');
       end;
   end;
 end;
@@ -54,9 +54,9 @@ begin
     Exit;
   if StatusPercent < 0 then begin
     { The value is sent first, so the bar shows the right length as soon as it appears. }
-    LoggedSetProgressValue(0, Percent);
-    LoggedSetProgressState(0, TBPF_NORMAL);
+    SetTaskBarProgressValue(0, Percent);
+    SetTaskBarProgressState(0, TBPF_NORMAL);
   end else
-    LoggedSetProgressValue(0, Percent);
+    SetTaskBarProgressValue(0, Percent);
   StatusPercent := Percent;
 end;

@@ -1,95 +1,130 @@
 [Files]
-; Kelvira for Inno Setup scripts: the taskbar button of the installer, driven from [Code].
+; Kelvira.iss: the installer's taskbar button, driven from [Code] through Kelvira.dll, for Inno
+; Setup 6. What a script needs comes first, the machinery after it; README.md tells all of it.
 ;
 ; (A section header comes first, so that this file may be included wherever a section may begin,
-; inside an open [Code] section too: its comments are then not taken for Pascal.)
+; inside an open [Code] section too: its comments are then not taken for Pascal. It is [Files],
+; where the DLL's entries below belong.)
+;
+; ---- Including it ----
 ;
 ;   #include "Kelvira.iss"
 ;
-; once, after [Setup], whose SetupArchitecture it reads, and before code of the script's that calls
-; what it declares. It lists Kelvira.dll under [Files] (extracted to the setup's temporary folder,
-; never installed), declares every export, and calls TaskBarDestroy when Setup ends
-; (DeinitializeSetup), so no script can forget it. By default the DLL is taken from beside this
-; file: x86\Kelvira.dll, or x64\Kelvira.dll for a 64-bit Setup (SetupArchitecture=x64, Inno Setup
-; 7). Define KelviraDll to the DLL's path before the #include to take it from elsewhere.
+; once, after [Setup] (it reads SetupArchitecture) and before the code of the script's that calls
+; what it declares. It lists Kelvira.dll under [Files] (extracted to Setup's temporary folder,
+; never installed), declares every export, and calls TaskBarDestroy when Setup ends. The DLL is
+; x86\Kelvira.dll beside this file, or x64\Kelvira.dll for a 64-bit Setup (Inno Setup 7,
+; SetupArchitecture=x64); #define KelviraDll "<path>" before the #include to take another.
 ;
-; The compiler refuses, saying what to do: this file before [Setup]; code of the script's before
-; the #include that uses a name this file declares; a script that imports one of Kelvira's exports
-; itself, or declares a name that this file declares (the exports, TBPF_..., TKelviraMargins,
-; TKelviraMessage, KelviraVersion and the icon functions; every other name of this file begins with
-; Kelvira); and a Kelvira.dll that its Setup cannot load: the 64-bit one in Inno Setup 6, whose
-; Setups are all 32-bit, in 64-bit install mode too, and in Inno Setup 7 one of another
-; architecture than SetupArchitecture. The preprocessor sees the script only up to the #include,
-; and keeps no line numbers of the script's: its messages name what they found. What comes after
-; the #include is the compiler's to refuse.
+; ---- The exports ----
 ;
-; The setup log: #define KelviraLog before the #include, and every call of an export writes one
-; line to the setup log, with its arguments and what Kelvira did with it:
+; Wnd: pass 0, the window that owns the installer's taskbar button on every host. What a window is
+; asked before it has its button (in InitializeWizard, say) is kept and shown once it has one, and
+; again whenever the shell makes the button anew. Icon: an icon's handle, 0 for none. Index: a
+; toolbar button's, 1 to 7. Texts: a String as it is, in any language. Nothing but a toolbar
+; button's index is reported back.
+;
+;   SetTaskBarProgressValue(Wnd: HWND; Value: Integer)
+;       the bar at Value out of 100, not clamped; after a state without a bar only kept
+;   SetTaskBarProgressState(Wnd: HWND; State: Integer)
+;       TBPF_NOPROGRESS (no bar), _INDETERMINATE, _NORMAL (green), _ERROR (red), _PAUSED (yellow);
+;       a state with a bar shows the latest value first
+;   SetTaskBarToolTipW(Wnd: HWND; Text: String)
+;       the thumbnail's tooltip
+;   SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String)
+;       a small icon over the button; the description is what screen readers say of it
+;   TaskBarAddButtonW(Icon: THandle; Tip: String; ClickProc: Longword; Background: Boolean): Integer
+;       a toolbar button: its index, or 0 when none was added (seven are there, or Windows is
+;       older than 7); ClickProc comes from CreateCallback (below), a NativeInt in Inno Setup 7;
+;       without Background only the icon shows
+;   TaskBarUpdateButtons(Wnd: HWND)
+;       the toolbar on the window's button; a button added later shows at its next change
+;   TaskBarButtonEnabled(Index: Integer; Enabled: Boolean)
+;   TaskBarButtonToolTipW(Index: Integer; Tip: String)
+;   TaskBarButtonIcon(Index: Integer; Icon: THandle)
+;   TaskBarButtonIconAndTipW(Index: Integer; Icon: THandle; Tip: String)
+;       a button changed; the last one changes both at once
+;   TaskBarForgetIcon(Icon: THandle)
+;       Kelvira sends the icon no more: call it before destroying an icon that you gave it
+;   TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
+;     HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins)
+;   TaskBarV11(OwnButtonWnd: HWND)
+;   TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean)
+;       the thumbnail shows the wizard on Inno Setup up to 6.3: copied into a preview window, on
+;       a button of its own, or drawn live by the desktop composition (README.md says which)
+;   TaskBarDestroy
+;       Kelvira out of the host's windows and timers; this file calls it as Setup ends
+;
+; 8-bit forms, for older scripts, take an AnsiString in the system's code page for each String:
+; SetTaskBarToolTip, SetTaskBarOverlayIcon (without a description), TaskBarAddButton,
+; TaskBarButtonToolTip, TaskBarButtonIconAndTip. Besides the exports: KelviraLoadOverlayIcon and
+; KelviraLoadButtonIcon(FileName), an .ico file at the size the shell shows it (0 when it cannot
+; be read), destroyed as Setup ends; KelviraFreeIcon(Icon), one of those destroyed earlier;
+; KelviraProcessMessages, for a loop of the script's own that clicks are to reach; KelviraVersion.
+;
+; ---- The uninstaller: KelviraUninstall ----
+;
+; #define KelviraUninstall before the #include, and every export is declared a second time, with
+; the prefix Uninstall (UninstallSetTaskBarProgressValue, ...), for the uninstall event functions
+; only; window 0 there owns the uninstaller's button. Kelvira.dll goes to {app} too, an ordinary
+; file of the installation under a name of the product's own (Kelvira-<8 hex digits of its
+; AppId>.dll), and the uninstaller's first call loads a copy of it in its temporary folder. This
+; file's DeinitializeUninstall handler tears down and unloads it; the uninstaller before 6.0.5
+; runs no handler of an included file, and a script wanting its log lines there calls
+; KelviraDeinitializeUninstall from its own.
+;
+; ---- The setup log: KelviraLog ----
+;
+; #define KelviraLog before the #include, and every call of an export writes one line to the setup
+; log (/LOG), with its arguments and what Kelvira did with it:
 ;
 ;   Kelvira: SetTaskBarProgressValue(0, 40): sent
 ;   Kelvira: SetTaskBarToolTipW(0, 'Installing'): kept until the window has its button
 ;   Kelvira: TaskBarButtonEnabled(9, False): nothing, 9 is not a button (1 to 7)
 ;
-; Windows are named by their class (0 stays 0), icons by their handle. Lines of their own tell
-; when the shell made a window's button late and what was kept went on it, a click procedure of
-; another form than the one below, an icon freed while a button still showed it, a toolbar
-; installed after TaskBarDestroy (its clicks reach no procedure), buttons added but never
-; installed with TaskBarUpdateButtons (at Setup's end), and what was kept for a window that never
-; had its button. An 8-bit form given a text that the system's code page cannot hold says so on
-; its line, and with compilers up to 6.2 so does a text that looks like UTF-8 read in the code
-; page: a script saved without a byte order mark. The script stays as it is: under KelviraLog the
-; public names are procedures of this file that call the DLL and log (the 8-bit forms take a
-; String, and convert it themselves). Without KelviraLog none of it is compiled in.
+; Lines of their own name the Kelvira.dll that the calls reach, what Kelvira sees go wrong as
+; Setup runs (a click procedure of another form, an icon freed while shown, a toolbar never
+; installed, a text the code page cannot hold, a window that never had its button, ...), and a
+; call the shell failed, before the report that ends Setup. Without KelviraLog none of it is
+; compiled in.
 ;
-; Window arguments: pass 0. Kelvira takes it for the window that owns the installer's taskbar
-; button, on every host version, and keeps what a window without its button yet was asked to show
-; until the shell has made the button (for instance while the wizard is still hidden in
-; InitializeWizard), and again whenever the shell makes it anew. Under /VERYSILENT no window of
-; Setup's is ever shown, so there is no button: everything is kept and nothing shows.
+; ---- Click procedures ----
 ;
-; Click procedures: CreateCallback(@Name) of a procedure Name(Index: Integer), and of no other
-; form. In a procedure(var Index: Integer) Pascal Script takes the button's index for an address:
-; Setup ends with an access violation as soon as it reads or sets Index, and Kelvira cannot see
-; that form coming. In a 32-bit Setup another number of parameters, or a function of one Integer,
-; does no harm: Kelvira puts the stack back, gives the function's result a place of its own and
-; drops it, and KelviraLog says so. While the script works in a loop of its own, no click arrives
-; unless the loop calls KelviraProcessMessages.
+;   procedure HelpClicked(Index: Integer);
+;   ...
+;   TaskBarAddButtonW(Icon, 'Help', CreateCallback(@HelpClicked), True);
 ;
-; Texts: the W forms take a String as it is (UTF-16, any language); the forms without W take an
-; AnsiString in the system's code page, and are kept for older scripts. A script with texts
-; outside ASCII in it must be saved as UTF-8 with a byte order mark: the compilers up to 6.2 read
-; one without it in the system's code page.
+; A procedure of one Integer, the button's index, and of no other form: in a procedure(var Index:
+; Integer) Pascal Script takes the index for an address, and Setup ends with an access violation
+; as soon as it reads Index. (In a 32-bit Setup another number of parameters, or a function of
+; one Integer, does no harm, and KelviraLog says so.) A click is a message to Setup's window: none
+; arrives while the script works in a loop of its own unless the loop calls KelviraProcessMessages.
 ;
-; Icons: Kelvira keeps the handle of every icon it is given and sends it again whenever the shell
-; makes the button anew, and never destroys one. KelviraFreeIcon tells it to forget an icon before
-; destroying it; a script destroying icons of its own calls TaskBarForgetIcon first.
+; ---- Rules ----
 ;
-; Teardown: this file's DeinitializeSetup handler runs before the script's own. Kelvira calls
-; made there still reach the shell, but Kelvira no longer follows the taskbar button then.
+; - Save a script with texts outside ASCII as UTF-8 with a byte order mark: the compilers up to 6.2
+;   read one without it in the system's code page.
+; - Kelvira keeps every icon it is given, to send it again when the shell makes the button anew,
+;   and destroys none: give the overlay or the button another icon before destroying the one it
+;   shows, and have Kelvira forget it first (KelviraFreeIcon does, or TaskBarForgetIcon).
+; - This file's DeinitializeSetup handler runs before the script's own: calls made there still
+;   reach the shell, but Kelvira follows no button any more.
+; - On Windows before 7 (the preview modes: before Vista), and without the shell's taskbar object,
+;   every export does nothing. A call that the shell fails for a window that has its button ends
+;   Setup with "Runtime error 229" and exit code 229; an object that fails to start (HrInit) shows
+;   the same as Setup starts, and the host, which cannot import the DLL then, ends with code 1.
+; - The compiler refuses, saying what to do: this file before [Setup]; code of the script's before
+;   the #include that uses a name this file declares; an export the script imports itself; a name
+;   of this file's that the script declares (the exports, TBPF_..., TKelviraMargins,
+;   TKelviraMessage, KelviraVersion, the icon functions; every other name here begins with
+;   Kelvira); a Kelvira.dll its Setup cannot load (the 64-bit one in Inno Setup 6, whose Setups are
+;   all 32-bit; in Inno Setup 7 one of another architecture than SetupArchitecture). It sees the
+;   script only up to the #include, and names what it found there, not a line of the script's.
 ;
-; The uninstaller: #define KelviraUninstall before the #include, and every export is declared a
-; second time for the uninstaller, named with the prefix Uninstall (UninstallSetTaskBarProgressValue,
-; UninstallTaskBarDestroy, ...) and callable there only, from the uninstall event functions.
-; Window 0 there is the window that owns the uninstaller's taskbar button. Inno Setup's
-; uninstaller imports a DLL only from a file on disk, so Kelvira.dll is installed to {app} too,
-; under a name of the product's own (Kelvira-<8 hex digits of its AppId>.dll), as an ordinary file
-; of the installation: Inno Setup removes it with the product, whichever version's uninstaller
-; runs, with KelviraUninstall or not, and removes {app} where it would have without Kelvira. The
-; uninstaller never loads that file: the first Uninstall call copies it to the uninstaller's
-; temporary folder and loads the copy, which the host deletes when it ends. Products sharing a
-; folder each have their own copy, and a file of another name, a Kelvira.dll of the user's too, is
-; never touched. This file's DeinitializeUninstall handler, which runs before the script's own,
-; calls UninstallTaskBarDestroy and unloads the DLL; Uninstall calls after it do nothing. Every
-; host runs the uninstaller without a call of the script's: the uninstaller of Inno Setup 6.0.2,
-; which runs no event handler of an included file, unloads the DLL as it ends, and Kelvira takes
-; itself out of the windows then. A script that wants the teardown's log lines there calls
-; KelviraDeinitializeUninstall from its own DeinitializeUninstall.
-;
-; Every export does nothing on Windows before 7 (the preview modes: before Vista) and when the
-; shell's taskbar object could not be made; none reports anything to the script. A taskbar object
-; made but refusing to start (its HrInit fails) shows "Runtime error 229" as Setup starts, and the
-; host cannot import the DLL: Setup ends with exit code 1. A call that the shell refuses for a
-; window that has its button ends Setup with "Runtime error 229" and exit code 229.
+; ---- The machinery, from here on: the checks, which read the script up to the #include and so
+; come before any code of this file's; the DLL under [Files]; the declarations, made by one macro
+; for Setup and again for the uninstaller; the uninstaller's copy of the DLL; the icon loaders and
+; the message loop; KelviraLog's procedures; the teardown. ----
 
 #ifndef KelviraIncluded
 #define KelviraIncluded
@@ -305,63 +340,40 @@ type
     (Args == "" ? "" : "(" + Args + ")") + "; end;")
 
 #sub KelviraImports
-{ ---- Progress, tooltip and overlay of the taskbar button ---- }
+{ ---- The exports of one form; what each does, the list at the top of this file says ---- }
 
-{ Shows Value out of 100 (not clamped). While the state is TBPF_NOPROGRESS or
-  TBPF_INDETERMINATE the value is only kept, and shown when a state with a bar follows. }
 #emit KelviraExport("SetTaskBarProgressValue", "Wnd: HWND; Value: Integer", "Wnd, Value", "")
-{ One of the TBPF_ states; a state with a bar shows the latest value first. }
 #emit KelviraExport("SetTaskBarProgressState", "Wnd: HWND; State: Integer", "Wnd, State", "")
-{ The tooltip of the button's thumbnail; '' is none. }
 #emit KelviraExport("SetTaskBarToolTipW", "Wnd: HWND; Text: String", "Wnd, Text", "")
-{ A small icon over the button (0 takes it away), with a description that screen readers speak. }
 #emit KelviraExport("SetTaskBarOverlayIconW", "Wnd: HWND; Icon: THandle; Description: String", \
   "Wnd, Icon, Description", "")
 
-{ ---- The thumbnail toolbar: up to seven buttons under the thumbnail ---- }
-
-{ Adds a button and returns its index, 1 to 7 (0: not added, as when seven are there). The
-  click procedure comes from CreateCallback of a procedure Name(Index: Integer), called with the
-  index. Tips are cut after 259 characters. Install the buttons with TaskBarUpdateButtons; one
-  added later shows at the toolbar's next change. }
+{ The toolbar: seven buttons at the most, tips cut after 259 characters, an index outside 1 to 7
+  ignored. }
 #emit KelviraExport("TaskBarAddButtonW", "Icon: THandle; Tip: String; ClickProc: " + \
   KelviraCallback + "; Background: Boolean", "Icon, Tip, ClickProc, Background", "Integer")
-{ Installs the buttons on the window's taskbar button and routes their clicks. }
 #emit KelviraExport("TaskBarUpdateButtons", "Wnd: HWND", "Wnd", "")
-{ Change one button; an index outside 1 to 7 is ignored. }
 #emit KelviraExport("TaskBarButtonEnabled", "Index: Integer; Enabled: Boolean", "Index, Enabled", "")
 #emit KelviraExport("TaskBarButtonToolTipW", "Index: Integer; Tip: String", "Index, Tip", "")
 #emit KelviraExport("TaskBarButtonIcon", "Index: Integer; Icon: THandle", "Index, Icon", "")
-{ A button's icon and tip together, in one update: the button never shows one without the other. }
 #emit KelviraExport("TaskBarButtonIconAndTipW", "Index: Integer; Icon: THandle; Tip: String", \
   "Index, Icon, Tip", "")
-
-{ Kelvira forgets the icon wherever it keeps it, and sends it no more: call it before destroying
-  an icon that Kelvira was given (KelviraFreeIcon does for the loaders' icons). }
 #emit KelviraExport("TaskBarForgetIcon", "Icon: THandle", "Icon", "")
 
-{ ---- The thumbnail shows the wizard (Windows Vista on). From Inno Setup 6.4 the wizard owns
-  the button and its thumbnail shows the wizard already; these are for older hosts. ---- }
-
-{ Copies the wizard's client area into a preview window of yours, moved off the screen. }
+{ The preview modes, Windows Vista on; from Inno Setup 6.4 the wizard owns the button and its
+  thumbnail shows the wizard already. }
 #emit KelviraExport("TaskBarV10", "PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean; " + \
   "HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins", \
   "PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction, WidthReduction, Margins", "")
-{ Gives the window (the wizard) a taskbar button of its own and keeps the application window
-  hidden. }
 #emit KelviraExport("TaskBarV11", "OwnButtonWnd: HWND", "OwnButtonWnd", "")
-{ Has the desktop composition draw a live thumbnail of the wizard into a preview window. }
 #emit KelviraExport("TaskBarV12", "PreviewWnd, SourceWnd: HWND; Glass: Boolean", \
   "PreviewWnd, SourceWnd, Glass", "")
 
-{ Takes everything of Kelvira out of the host's windows and timers. Called for you when Setup
-  ends; calling it again is harmless. }
+{ Calling it again is harmless. }
 #emit KelviraExport("TaskBarDestroy", "", "", "")
 
-{ ---- The 8-bit forms, texts in the system's code page, for older scripts ---- }
-
+{ The 8-bit forms, texts in the system's code page; the overlay's without a description. }
 #emit KelviraExport("SetTaskBarToolTip", "Wnd: HWND; Text: AnsiString", "Wnd, Text", "")
-{ Without a description. }
 #emit KelviraExport("SetTaskBarOverlayIcon", "Wnd: HWND; Icon: THandle", "Wnd, Icon", "")
 #emit KelviraExport("TaskBarAddButton", "Icon: THandle; Tip: AnsiString; ClickProc: " + \
   KelviraCallback + "; Background: Boolean", "Icon, Tip, ClickProc, Background", "Integer")
@@ -379,7 +391,7 @@ type
 
 #ifdef KelviraUninstall
 { ---- The same exports for the uninstaller, which loads them from a copy of the installed DLL in
-  its temporary folder; the setup's forms above say what each does. The installed file is never
+  its temporary folder. The installed file is never
   in use, and Inno Setup deletes it with the rest of the installation. The copy is made at the
   first call, on every host (the uninstaller of 6.0.2 runs no event handler of this file), and
   the DLL is imported only then (delayload): a missing DLL keeps no uninstallation from running. ---- }
@@ -415,521 +427,6 @@ end;
 #expr KelviraImports
 #endif
 
-#ifdef KelviraLog
-{ ---- KelviraLog: the procedures of the public names call the exports imported above and write
-  one line to the setup log for each call. The library tells a procedure of this file what came
-  of a call (TaskBarSetLog, registered before the first); what it tells outside the calls gets a
-  line of its own. ---- }
-
-function KelviraGetClassName(Wnd: HWND; ClassName: String; MaxCount: Integer): Integer;
-  external 'GetClassNameW@user32.dll stdcall';
-
-var
-  { What the library told of the call being made: one of the numbers of KelviraOutcomeText, -1
-    for nothing, -2 for a call of the uninstaller's that reached no DLL. }
-  KelviraOutcome, KelviraOutcomeValue: Integer;
-  { Setup's, or the uninstaller's: the names in lines that tell the script what to call. }
-  KelviraLoggedForm: String;
-  KelviraButtonsAdded: Integer;
-  KelviraToolbarInstalled: Boolean;
-  { The icon that Kelvira is told to forget, for the lines about where it still shows. }
-  KelviraForgotten: THandle;
-  { Set at the teardown, where every icon is freed as Setup ends and may well still show. }
-  KelviraEnding: Boolean;
-
-procedure KelviraLogLine(const Text: String);
-begin
-  Log('Kelvira: ' + Text);
-end;
-
-function KelviraWndText(Wnd: HWND): String;
-var
-  Count: Integer;
-begin
-  if Wnd = 0 then begin
-    Result := '0';
-    Exit;
-  end;
-  Result := StringOfChar(' ', 256);
-  Count := KelviraGetClassName(Wnd, Result, 256);
-  if Count > 0 then
-    SetLength(Result, Count)
-  else
-    Result := Format('window $%x', [Wnd]);
-end;
-
-function KelviraQuoted(const Text: String): String;
-begin
-  Result := Text;
-  StringChangeEx(Result, '''', '''''', True);
-  Result := '''' + Result + '''';
-end;
-
-function KelviraBooleanText(Value: Boolean): String;
-begin
-  if Value then
-    Result := 'True'
-  else
-    Result := 'False';
-end;
-
-function KelviraStateText(State: Integer): String;
-begin
-  case State of
-    TBPF_NOPROGRESS: Result := 'TBPF_NOPROGRESS';
-    TBPF_INDETERMINATE: Result := 'TBPF_INDETERMINATE';
-    TBPF_NORMAL: Result := 'TBPF_NORMAL';
-    TBPF_ERROR: Result := 'TBPF_ERROR';
-    TBPF_PAUSED: Result := 'TBPF_PAUSED';
-  else
-    Result := IntToStr(State);
-  end;
-end;
-
-function KelviraProcedureText(ClickProc: {#KelviraCallback}): String;
-begin
-  if ClickProc = 0 then
-    Result := '0'
-  else
-    Result := 'callback';
-end;
-
-#if Ver < EncodeVer(6, 3, 0)
-{ This compiler reads a script without a byte order mark in the system's code page, where a text
-  saved as UTF-8 becomes a character for each byte: an e with an acute accent, C3 A9, read as
-  Windows-1252 is an A with a tilde and a copyright sign. }
-
-{ The byte that Windows-1252 gives as C, or -1 for none. }
-function KelviraWindows1252Byte(C: Char): Integer;
-var
-  Codes: String;
-  I: Integer;
-begin
-  Result := Ord(C);
-  if (Result < $80) or (Result >= $A0) and (Result <= $FF) then
-    Exit;
-  { $80 to $9F; the five codes that Windows-1252 leaves undefined stand for themselves. }
-  Codes := #$20AC#$0081#$201A#$0192#$201E#$2026#$2020#$2021#$02C6#$2030#$0160#$2039#$0152;
-  Codes := Codes + #$008D#$017D#$008F#$0090#$2018#$2019#$201C#$201D#$2022#$2013#$2014#$02DC;
-  Codes := Codes + #$2122#$0161#$203A#$0153#$009D#$017E#$0178;
-  for I := 1 to 32 do
-    if Codes[I] = C then begin
-      Result := $7F + I;
-      Exit;
-    end;
-  Result := -1;
-end;
-
-{ Whether Text holds a whole UTF-8 sequence of two to four bytes, read as Windows-1252. Length
-  and Pos are not called here: once a script has called a function of Pascal Script's, no
-  variable declared after it may have its name, and scripts do call variables Length or Pos. }
-function KelviraLooksMisread(const Text: String): Boolean;
-var
-  Ended: String;
-  I, Code, Expected: Integer;
-begin
-  Result := False;
-  Ended := Text + #0;
-  Expected := 0;
-  I := 1;
-  while Ended[I] <> #0 do begin
-    Code := KelviraWindows1252Byte(Ended[I]);
-    if (Expected > 0) and (Code >= $80) and (Code <= $BF) then begin
-      Expected := Expected - 1;
-      if Expected = 0 then begin
-        Result := True;
-        Exit;
-      end;
-    end else if (Code >= $C2) and (Code <= $DF) then
-      Expected := 1
-    else if (Code >= $E0) and (Code <= $EF) then
-      Expected := 2
-    else if (Code >= $F0) and (Code <= $F4) then
-      Expected := 3
-    else
-      Expected := 0;
-    I := I + 1;
-  end;
-end;
-#endif
-
-{ What the line of a call with Text says of it besides what came of the call. }
-function KelviraTextNote(const Text: String): String;
-begin
-  Result := '';
-#if Ver < EncodeVer(6, 3, 0)
-  if KelviraLooksMisread(Text) then
-    Result := '; the text looks like UTF-8 read in the code page: save the script as UTF-8 with ' +
-      'a byte order mark';
-#endif
-end;
-
-{ The same for an 8-bit form, which was given Text and passes Ansi on. }
-function KelviraAnsiNote(const Text: String; const Ansi: AnsiString; const WForm: String): String;
-var
-  Back: String;
-begin
-  Back := Ansi;
-  if Back = Text then
-    Result := KelviraTextNote(Text)
-  else
-    Result := '; the system''s code page cannot hold this text, which arrives as ' +
-      KelviraQuoted(Back) + ': use ' + WForm;
-end;
-
-function KelviraGateText(Preview: Boolean): String;
-begin
-  if Preview then begin
-    if GetWindowsVersion >= $06000000 then
-      Result := 'nothing, the desktop composition service is missing'
-    else
-      Result := 'nothing, Kelvira needs Windows Vista';
-  end else if GetWindowsVersion >= $06010000 then
-    Result := 'nothing, the shell''s taskbar object could not be made'
-  else
-    Result := 'nothing, Kelvira needs Windows 7';
-end;
-
-{ A call of the uninstaller's that reached no DLL. }
-function KelviraUnloadedText: String;
-begin
-  Result := 'nothing, the uninstaller has no Kelvira.dll loaded';
-#ifdef KelviraUninstall
-  if KelviraUninstallState = 3 then
-    Result := 'nothing, Kelvira.dll is unloaded: call no Uninstall export after ' +
-      'DeinitializeUninstall';
-#endif
-end;
-
-{ What the library's outcome numbers mean; -2, a call that reached no DLL. }
-function KelviraOutcomeText(Preview: Boolean): String;
-begin
-  case KelviraOutcome of
-    -2: Result := KelviraUnloadedText;
-    0: Result := 'sent';
-    1: Result := 'kept until the window has its button';
-    2: Result := 'lost: the window has no taskbar button, and Kelvira cannot follow it';
-    3: Result := 'held while the state shows no bar';
-    4: Result := KelviraGateText(Preview);
-    5: Result := Format('nothing, %d is not a progress state (TBPF_...)', [KelviraOutcomeValue]);
-    6: Result := Format('nothing, %d is not a button (1 to 7)', [KelviraOutcomeValue]);
-    7: Result := 'nothing, seven buttons are there already';
-    8: Result := Format('kept for button %d, not added yet', [KelviraOutcomeValue]);
-    9: Result := 'kept until ' + KelviraLoggedForm + 'TaskBarUpdateButtons installs the toolbar';
-    10: Result := Format('added as button %d', [KelviraOutcomeValue]);
-    11: Result := 'kept: Explorer is busy, sent again within a second';
-    12: Result := 'kept until Explorer runs again';
-  else
-    Result := 'done';
-  end;
-end;
-
-{ Where the script's teardown handler is, for lines that say what to call before it. }
-function KelviraEndHandler: String;
-begin
-  if KelviraLoggedForm = '' then
-    Result := 'DeinitializeSetup'
-  else
-    Result := 'DeinitializeUninstall';
-end;
-
-{ A line of its own: a window that never had its button. }
-function KelviraNeverShownText(Wnd: HWND): String;
-begin
-  Result := KelviraWndText(Wnd) + ' never had a taskbar button: what was asked of it never ' +
-    'showed (a window has one only while shown, and not as a tool window or an owned one ' +
-    'without WS_EX_APPWINDOW)';
-#if Ver >= EncodeVer(6, 4, 0)
-  if KelviraWndText(Wnd) = 'TApplication' then
-    Result := Result + '; from Inno Setup 6.4 on the button is the wizard''s: pass 0 for it';
-#endif
-  if Pos('/VERYSILENT', UpperCase(GetCmdTail)) > 0 then
-    Result := Result + '; under /VERYSILENT no window of Setup''s shows, and none has a button';
-end;
-
-{ A line of its own: an icon being forgotten that a button still shows (Place 0: the overlay; 1
-  to 7: a toolbar button). }
-function KelviraShownIconText(Wnd: HWND; Place: Integer): String;
-begin
-  if Place = 0 then
-    Result := Format('icon %d is freed while the overlay of %s still shows it: Kelvira sends ' +
-      'it no more; change the overlay first', [KelviraForgotten, KelviraWndText(Wnd)])
-  else
-    Result := Format('icon %d is freed while button %d on the toolbar of %s still shows it: ' +
-      'Kelvira sends it no more; give the button another icon first', [KelviraForgotten, Place,
-      KelviraWndText(Wnd)]);
-end;
-
-{ The library's procedure: what came of the call being made, kept for its line (the last one
-  counts); what came outside the calls, a line of its own. }
-procedure KelviraHear(Outcome: Integer; Wnd: HWND; Value, Extra: Integer);
-begin
-  case Outcome of
-    20: KelviraLogLine(KelviraWndText(Wnd) + ' has its taskbar button now, with what was kept ' +
-      'for it');
-    21: KelviraLogLine(KelviraNeverShownText(Wnd));
-    22: KelviraLogLine('the click procedure of button ' + IntToStr(Value) + ' took ' +
-      IntToStr(Extra) + ' bytes of arguments where one Integer takes 4: declare it as a ' +
-      'procedure of one Integer, the button''s index');
-    23: if not KelviraEnding then
-      KelviraLogLine(KelviraShownIconText(Wnd, Value));
-    24: KelviraLogLine('the toolbar installed on ' + KelviraWndText(Wnd) + ' after ' +
-      KelviraLoggedForm + 'TaskBarDestroy shows its buttons, but routes no click: install it ' +
-      'before ' + KelviraEndHandler);
-    25: KelviraLogLine('the click procedure of button ' + IntToStr(Value) + ' is a function, ' +
-      'whose result Kelvira drops: declare it as a procedure of one Integer, the button''s index');
-  else
-    begin
-      KelviraOutcome := Outcome;
-      KelviraOutcomeValue := Value;
-    end;
-  end;
-end;
-
-procedure KelviraLogged(const Call, Note: String);
-begin
-  KelviraLogLine(Call + ': ' + KelviraOutcomeText(False) + Note);
-end;
-
-procedure KelviraLoggedPreview(const Call: String);
-begin
-  KelviraLogLine(Call + ': ' + KelviraOutcomeText(True));
-end;
-
-{ Counts a button added, for the teardown's check. }
-procedure KelviraCounted(Index: Integer);
-begin
-  if Index > 0 then
-    KelviraButtonsAdded := KelviraButtonsAdded + 1;
-end;
-
-{ At the teardown: buttons that were added, and never installed. }
-procedure KelviraToolbarCheck(const Form: String);
-begin
-  if (KelviraButtonsAdded > 0) and not KelviraToolbarInstalled then
-    KelviraLogLine(Format('%sTaskBarUpdateButtons was never called: the toolbar of the buttons ' +
-      'added (%d) never showed; call it once they are added', [Form, KelviraButtonsAdded]));
-end;
-
-{ The logging procedures of one form: Setup's, or with the prefix Uninstall the uninstaller's,
-  whose DLL is another. KelviraForm is the prefix, KelviraFrom where the form's exports come
-  from. }
-#sub KelviraLoggingForm
-procedure KelviraDll{#KelviraForm}TaskBarSetLog(Listener: {#KelviraCallback});
-  external 'TaskBarSetLog@{#KelviraFrom}';
-
-var
-  Kelvira{#KelviraForm}Listening: Boolean;
-
-{ Before each call: whether the form's DLL is there to call (Setup's always is); the library
-  hears of this file's procedure once, before the first call. }
-function Kelvira{#KelviraForm}Call: Boolean;
-begin
-  Result := {#KelviraForm == "" ? "True" : "KelviraUninstallLoaded"};
-  if Result and not Kelvira{#KelviraForm}Listening then begin
-    KelviraDll{#KelviraForm}TaskBarSetLog(CreateCallback(@KelviraHear));
-    Kelvira{#KelviraForm}Listening := True;
-  end;
-  if Result then
-    KelviraOutcome := -1
-  else
-    KelviraOutcome := -2;
-  KelviraLoggedForm := '{#KelviraForm}';
-end;
-
-procedure {#KelviraForm}SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}SetTaskBarProgressValue(Wnd, Value);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarProgressValue(%s, %d)', [KelviraWndText(Wnd),
-    Value]), '');
-end;
-
-procedure {#KelviraForm}SetTaskBarProgressState(Wnd: HWND; State: Integer);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}SetTaskBarProgressState(Wnd, State);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarProgressState(%s, %s)', [KelviraWndText(Wnd),
-    KelviraStateText(State)]), '');
-end;
-
-procedure {#KelviraForm}SetTaskBarToolTipW(Wnd: HWND; Text: String);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}SetTaskBarToolTipW(Wnd, Text);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarToolTipW(%s, %s)', [KelviraWndText(Wnd),
-    KelviraQuoted(Text)]), KelviraTextNote(Text));
-end;
-
-procedure {#KelviraForm}SetTaskBarToolTip(Wnd: HWND; Text: String);
-var
-  Ansi: AnsiString;
-begin
-  Ansi := Text;
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}SetTaskBarToolTip(Wnd, Ansi);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarToolTip(%s, %s)', [KelviraWndText(Wnd),
-    KelviraQuoted(Text)]), KelviraAnsiNote(Text, Ansi, '{#KelviraForm}SetTaskBarToolTipW'));
-end;
-
-procedure {#KelviraForm}SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}SetTaskBarOverlayIconW(Wnd, Icon, Description);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarOverlayIconW(%s, %d, %s)', [KelviraWndText(Wnd),
-    Icon, KelviraQuoted(Description)]), KelviraTextNote(Description));
-end;
-
-procedure {#KelviraForm}SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}SetTaskBarOverlayIcon(Wnd, Icon);
-  KelviraLogged(Format('{#KelviraForm}SetTaskBarOverlayIcon(%s, %d)', [KelviraWndText(Wnd), Icon]),
-    '');
-end;
-
-function {#KelviraForm}TaskBarAddButtonW(Icon: THandle; Tip: String;
-  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
-begin
-  Result := 0;
-  if Kelvira{#KelviraForm}Call then
-    Result := KelviraDll{#KelviraForm}TaskBarAddButtonW(Icon, Tip, ClickProc, Background);
-  KelviraCounted(Result);
-  KelviraLogged(Format('{#KelviraForm}TaskBarAddButtonW(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
-    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]), KelviraTextNote(Tip));
-end;
-
-function {#KelviraForm}TaskBarAddButton(Icon: THandle; Tip: String;
-  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
-var
-  Ansi: AnsiString;
-begin
-  Ansi := Tip;
-  Result := 0;
-  if Kelvira{#KelviraForm}Call then
-    Result := KelviraDll{#KelviraForm}TaskBarAddButton(Icon, Ansi, ClickProc, Background);
-  KelviraCounted(Result);
-  KelviraLogged(Format('{#KelviraForm}TaskBarAddButton(%d, %s, %s, %s)', [Icon, KelviraQuoted(Tip),
-    KelviraProcedureText(ClickProc), KelviraBooleanText(Background)]),
-    KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarAddButtonW'));
-end;
-
-procedure {#KelviraForm}TaskBarUpdateButtons(Wnd: HWND);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarUpdateButtons(Wnd);
-  KelviraToolbarInstalled := True;
-  KelviraLogged(Format('{#KelviraForm}TaskBarUpdateButtons(%s)', [KelviraWndText(Wnd)]), '');
-end;
-
-procedure {#KelviraForm}TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarButtonEnabled(Index, Enabled);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonEnabled(%d, %s)', [Index,
-    KelviraBooleanText(Enabled)]), '');
-end;
-
-procedure {#KelviraForm}TaskBarButtonToolTipW(Index: Integer; Tip: String);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarButtonToolTipW(Index, Tip);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonToolTipW(%d, %s)', [Index, KelviraQuoted(Tip)]),
-    KelviraTextNote(Tip));
-end;
-
-procedure {#KelviraForm}TaskBarButtonToolTip(Index: Integer; Tip: String);
-var
-  Ansi: AnsiString;
-begin
-  Ansi := Tip;
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarButtonToolTip(Index, Ansi);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonToolTip(%d, %s)', [Index, KelviraQuoted(Tip)]),
-    KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonToolTipW'));
-end;
-
-procedure {#KelviraForm}TaskBarButtonIcon(Index: Integer; Icon: THandle);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarButtonIcon(Index, Icon);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonIcon(%d, %d)', [Index, Icon]), '');
-end;
-
-procedure {#KelviraForm}TaskBarButtonIconAndTipW(Index: Integer; Icon: THandle; Tip: String);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarButtonIconAndTipW(Index, Icon, Tip);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonIconAndTipW(%d, %d, %s)', [Index, Icon,
-    KelviraQuoted(Tip)]), KelviraTextNote(Tip));
-end;
-
-procedure {#KelviraForm}TaskBarButtonIconAndTip(Index: Integer; Icon: THandle; Tip: String);
-var
-  Ansi: AnsiString;
-begin
-  Ansi := Tip;
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarButtonIconAndTip(Index, Icon, Ansi);
-  KelviraLogged(Format('{#KelviraForm}TaskBarButtonIconAndTip(%d, %d, %s)', [Index, Icon,
-    KelviraQuoted(Tip)]), KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonIconAndTipW'));
-end;
-
-{ Where the icon still shows gets its line during the call. }
-procedure {#KelviraForm}TaskBarForgetIcon(Icon: THandle);
-begin
-  KelviraForgotten := Icon;
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarForgetIcon(Icon);
-  KelviraLogged(Format('{#KelviraForm}TaskBarForgetIcon(%d)', [Icon]), '');
-end;
-
-procedure {#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
-  HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction,
-      WidthReduction, Margins);
-  KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV10(%s, %s, %s, %s, %d, %d, ' +
-    '(%d, %d, %d, %d))', [KelviraWndText(PreviewWnd), KelviraWndText(SourceWnd),
-    KelviraBooleanText(UseWindowDC), KelviraBooleanText(Glass), HeightReduction, WidthReduction,
-    Margins.Left, Margins.Right, Margins.Top, Margins.Bottom]));
-end;
-
-procedure {#KelviraForm}TaskBarV11(OwnButtonWnd: HWND);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarV11(OwnButtonWnd);
-  KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV11(%s)', [KelviraWndText(OwnButtonWnd)]));
-end;
-
-procedure {#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd, Glass);
-  KelviraLoggedPreview(Format('{#KelviraForm}TaskBarV12(%s, %s, %s)', [KelviraWndText(PreviewWnd),
-    KelviraWndText(SourceWnd), KelviraBooleanText(Glass)]));
-end;
-
-{ What was kept for a window that never had its button gets its line during the call. }
-procedure {#KelviraForm}TaskBarDestroy;
-begin
-  if Kelvira{#KelviraForm}Call then
-    KelviraDll{#KelviraForm}TaskBarDestroy;
-  KelviraLogged('{#KelviraForm}TaskBarDestroy', '');
-end;
-#endsub
-
-#define public KelviraForm ""
-#define public KelviraFrom "files:Kelvira.dll stdcall"
-#expr KelviraLoggingForm
-#ifdef KelviraUninstall
-  #define public KelviraForm "Uninstall"
-  #define public KelviraFrom "{tmp}\Kelvira.dll stdcall uninstallonly delayload"
-  #expr KelviraLoggingForm
-#endif
-#endif
-
 { ---- Icons from files, at the sizes the shell shows them ---- }
 
 function KelviraLoadImage(Instance: THandle; Name: String; ImageType, Width, Height: Integer;
@@ -942,6 +439,13 @@ function KelviraDestroyIcon(Icon: THandle): Boolean;
 
 var
   KelviraIcons: array of THandle;
+#ifdef KelviraLog
+  { For KelviraLog's lines below: the icon that Kelvira is told to forget, for those about where
+    it still shows; set at the teardown, where every icon is freed as Setup ends and may well
+    still show. }
+  KelviraForgotten: THandle;
+  KelviraEnding: Boolean;
+#endif
 
 function KelviraLoadIcon(const FileName: String; Width, Height: Integer): THandle;
 var
@@ -1056,6 +560,606 @@ begin
     KelviraDispatchMessage(Msg);
   end;
 end;
+
+#ifdef KelviraLog
+{ ---- KelviraLog: the procedures of the public names call the exports imported above and write
+  one line to the setup log for each call. The library tells a procedure of this file what came
+  of a call (TaskBarSetLog, registered before the first); what it tells outside the calls gets a
+  line of its own. ---- }
+
+function KelviraGetClassName(Wnd: HWND; ClassName: String; MaxCount: Integer): Integer;
+  external 'GetClassNameW@user32.dll stdcall';
+function KelviraGetModuleHandle(Name: String): THandle;
+  external 'GetModuleHandleW@kernel32.dll stdcall';
+function KelviraGetModuleFileName(Module: THandle; FileName: String; Size: Integer): Integer;
+  external 'GetModuleFileNameW@kernel32.dll stdcall';
+
+type
+  { A call being made: its line up to what came of it, and what the library told of it (one of
+    the numbers of KelviraOutcomeText, -1 for nothing, -2 for a call of the uninstaller's that
+    reached no DLL). }
+  KelviraCallState = record
+    Text: String;
+    Outcome, Value: Integer;
+  end;
+
+var
+  { The calls being made, the innermost last: a call that runs the message loop runs the click
+    procedures, whose calls are made inside it. }
+  KelviraCalls: array of KelviraCallState;
+  KelviraDepth: Integer;
+  { Setup's, or the uninstaller's: the names in lines that tell the script what to call. }
+  KelviraLoggedForm: String;
+  KelviraButtonsAdded: Integer;
+  KelviraToolbarInstalled: Boolean;
+
+procedure KelviraLogLine(const Text: String);
+begin
+  Log('Kelvira: ' + Text);
+end;
+
+function KelviraWndText(Wnd: HWND): String;
+var
+  Count: Integer;
+begin
+  if Wnd = 0 then begin
+    Result := '0';
+    Exit;
+  end;
+  Result := StringOfChar(' ', 256);
+  Count := KelviraGetClassName(Wnd, Result, 256);
+  if Count > 0 then
+    SetLength(Result, Count)
+  else
+    Result := Format('window $%x', [Wnd]);
+end;
+
+function KelviraQuoted(const Text: String): String;
+begin
+  Result := Text;
+  StringChangeEx(Result, '''', '''''', True);
+  Result := '''' + Result + '''';
+end;
+
+function KelviraBooleanText(Value: Boolean): String;
+begin
+  if Value then
+    Result := 'True'
+  else
+    Result := 'False';
+end;
+
+function KelviraStateText(State: Integer): String;
+begin
+  case State of
+    TBPF_NOPROGRESS: Result := 'TBPF_NOPROGRESS';
+    TBPF_INDETERMINATE: Result := 'TBPF_INDETERMINATE';
+    TBPF_NORMAL: Result := 'TBPF_NORMAL';
+    TBPF_ERROR: Result := 'TBPF_ERROR';
+    TBPF_PAUSED: Result := 'TBPF_PAUSED';
+  else
+    Result := IntToStr(State);
+  end;
+end;
+
+function KelviraProcedureText(ClickProc: {#KelviraCallback}): String;
+begin
+  if ClickProc = 0 then
+    Result := '0'
+  else
+    Result := 'callback';
+end;
+
+{ The arguments of TaskBarAddButton(W) as its line shows them. }
+function KelviraButtonText(Icon: THandle; const Tip: String; ClickProc: {#KelviraCallback};
+  Background: Boolean): String;
+begin
+  Result := IntToStr(Icon) + ', ' + KelviraQuoted(Tip) + ', ' + KelviraProcedureText(ClickProc) +
+    ', ' + KelviraBooleanText(Background);
+end;
+
+#if Ver < EncodeVer(6, 3, 0)
+{ This compiler reads a script without a byte order mark in the system's code page, where a text
+  saved as UTF-8 becomes a character for each byte: an e with an acute accent, C3 A9, read as
+  Windows-1252 is an A with a tilde and a copyright sign. }
+
+{ The byte that Windows-1252 gives as C, or -1 for none. }
+function KelviraWindows1252Byte(C: Char): Integer;
+var
+  Codes: String;
+  I: Integer;
+begin
+  Result := Ord(C);
+  if (Result < $80) or (Result >= $A0) and (Result <= $FF) then
+    Exit;
+  { $80 to $9F; the five codes that Windows-1252 leaves undefined stand for themselves. }
+  Codes := #$20AC#$0081#$201A#$0192#$201E#$2026#$2020#$2021#$02C6#$2030#$0160#$2039#$0152;
+  Codes := Codes + #$008D#$017D#$008F#$0090#$2018#$2019#$201C#$201D#$2022#$2013#$2014#$02DC;
+  Codes := Codes + #$2122#$0161#$203A#$0153#$009D#$017E#$0178;
+  for I := 1 to 32 do
+    if Codes[I] = C then begin
+      Result := $7F + I;
+      Exit;
+    end;
+  Result := -1;
+end;
+
+{ Whether Text holds a whole UTF-8 sequence of two to four bytes, read as Windows-1252. Length
+  and Pos are not called here: once a script has called a function of Pascal Script's, no
+  variable declared after it may have its name, and scripts do call variables Length or Pos. }
+function KelviraLooksMisread(const Text: String): Boolean;
+var
+  Ended: String;
+  I, Code, Expected: Integer;
+begin
+  Result := False;
+  Ended := Text + #0;
+  Expected := 0;
+  I := 1;
+  while Ended[I] <> #0 do begin
+    Code := KelviraWindows1252Byte(Ended[I]);
+    if (Expected > 0) and (Code >= $80) and (Code <= $BF) then begin
+      Expected := Expected - 1;
+      if Expected = 0 then begin
+        Result := True;
+        Exit;
+      end;
+    end else if (Code >= $C2) and (Code <= $DF) then
+      Expected := 1
+    else if (Code >= $E0) and (Code <= $EF) then
+      Expected := 2
+    else if (Code >= $F0) and (Code <= $F4) then
+      Expected := 3
+    else
+      Expected := 0;
+    I := I + 1;
+  end;
+end;
+#endif
+
+{ What the line of a call with Text says of it besides what came of the call. }
+function KelviraTextNote(const Text: String): String;
+begin
+  Result := '';
+#if Ver < EncodeVer(6, 3, 0)
+  if KelviraLooksMisread(Text) then
+    Result := '; the text looks like UTF-8 read in the code page: save the script as UTF-8 with ' +
+      'a byte order mark';
+#endif
+end;
+
+{ The same for an 8-bit form, which was given Text and passes Ansi on. }
+function KelviraAnsiNote(const Text: String; const Ansi: AnsiString; const WForm: String): String;
+var
+  Back: String;
+begin
+  Back := Ansi;
+  if Back = Text then
+    Result := KelviraTextNote(Text)
+  else
+    Result := '; the system''s code page cannot hold this text, which arrives as ' +
+      KelviraQuoted(Back) + ': use ' + WForm;
+end;
+
+function KelviraGateText(Preview: Boolean): String;
+begin
+  if Preview then begin
+    if GetWindowsVersion >= $06000000 then
+      Result := 'nothing, the desktop composition service is missing'
+    else
+      Result := 'nothing, Kelvira needs Windows Vista';
+  end else if GetWindowsVersion >= $06010000 then
+    Result := 'nothing, the shell''s taskbar object could not be made'
+  else
+    Result := 'nothing, Kelvira needs Windows 7';
+end;
+
+{ A call of the uninstaller's that reached no DLL. }
+function KelviraUnloadedText: String;
+begin
+  Result := 'nothing, the uninstaller has no Kelvira.dll loaded';
+#ifdef KelviraUninstall
+  if KelviraUninstallState = 3 then
+    Result := 'nothing, Kelvira.dll is unloaded: call no Uninstall export after ' +
+      'DeinitializeUninstall';
+#endif
+end;
+
+{ What the library's outcome numbers mean; -2, a call that reached no DLL. }
+function KelviraOutcomeText(const Call: KelviraCallState; Preview: Boolean): String;
+begin
+  case Call.Outcome of
+    -2: Result := KelviraUnloadedText;
+    0: Result := 'sent';
+    1: Result := 'kept until the window has its button';
+    2: Result := 'lost: the window has no taskbar button, and Kelvira cannot follow it';
+    3: Result := 'held while the state shows no bar';
+    4: Result := KelviraGateText(Preview);
+    5: Result := Format('nothing, %d is not a progress state (TBPF_...)', [Call.Value]);
+    6: Result := Format('nothing, %d is not a button (1 to 7)', [Call.Value]);
+    7: Result := 'nothing, seven buttons are there already';
+    8: Result := Format('kept for button %d, not added yet', [Call.Value]);
+    9: Result := 'kept until ' + KelviraLoggedForm + 'TaskBarUpdateButtons installs the toolbar';
+    10: Result := Format('added as button %d', [Call.Value]);
+    11: Result := 'kept: Explorer is busy, sent again within a second';
+    12: Result := 'kept until Explorer runs again';
+  else
+    Result := 'done';
+  end;
+end;
+
+{ Where the script's teardown handler is, for lines that say what to call before it. }
+function KelviraEndHandler: String;
+begin
+  if KelviraLoggedForm = '' then
+    Result := 'DeinitializeSetup'
+  else
+    Result := 'DeinitializeUninstall';
+end;
+
+{ A line of its own: a window that never had its button. The command line is searched without
+  Pos, as KelviraLooksMisread says why. }
+function KelviraNeverShownText(Wnd: HWND): String;
+var
+  Tail: String;
+begin
+  Result := KelviraWndText(Wnd) + ' never had a taskbar button: what was asked of it never ' +
+    'showed (a window has one only while shown, and not as a tool window or an owned one ' +
+    'without WS_EX_APPWINDOW)';
+#if Ver >= EncodeVer(6, 4, 0)
+  if KelviraWndText(Wnd) = 'TApplication' then
+    Result := Result + '; from Inno Setup 6.4 on the button is the wizard''s: pass 0 for it';
+#endif
+  Tail := UpperCase(GetCmdTail);
+  if StringChangeEx(Tail, '/VERYSILENT', '', True) > 0 then
+    Result := Result + '; under /VERYSILENT no window of Setup''s shows, and none has a button';
+end;
+
+{ A line of its own: an icon being forgotten that a button still shows (Place 0: the overlay; 1
+  to 7: a toolbar button). }
+function KelviraShownIconText(Wnd: HWND; Place: Integer): String;
+begin
+  if Place = 0 then
+    Result := Format('icon %d is freed while the overlay of %s still shows it: Kelvira sends ' +
+      'it no more; change the overlay first', [KelviraForgotten, KelviraWndText(Wnd)])
+  else
+    Result := Format('icon %d is freed while button %d on the toolbar of %s still shows it: ' +
+      'Kelvira sends it no more; give the button another icon first', [KelviraForgotten, Place,
+      KelviraWndText(Wnd)]);
+end;
+
+{ A line of its own, written at once: the process ends after the fatal report that follows. }
+function KelviraFailedText(Failure: Integer): String;
+var
+  Ending: String;
+begin
+  if IsUninstaller then
+    Ending := 'the uninstaller ends'
+  else
+    Ending := 'Setup ends';
+  if KelviraDepth > 0 then
+    Result := Format('%s: the shell''s taskbar object failed it (0x%.8x): %s with Runtime ' +
+      'error 229', [KelviraCalls[KelviraDepth - 1].Text, Failure, Ending])
+  else
+    Result := Format('the shell''s taskbar object failed a call of Kelvira''s own, outside the ' +
+      'script''s calls (0x%.8x): %s with Runtime error 229', [Failure, Ending]);
+end;
+
+{ The library's procedure: what came of the call being made, kept for its line (the last one
+  counts); what came outside the calls, a line of its own. }
+procedure KelviraHear(Outcome: Integer; Wnd: HWND; Value, Extra: Integer);
+begin
+  case Outcome of
+    20: KelviraLogLine(KelviraWndText(Wnd) + ' has its taskbar button now, with what was kept ' +
+      'for it');
+    21: KelviraLogLine(KelviraNeverShownText(Wnd));
+    22: KelviraLogLine('the click procedure of button ' + IntToStr(Value) + ' took ' +
+      IntToStr(Extra) + ' bytes of arguments where one Integer takes 4: declare it as a ' +
+      'procedure of one Integer, the button''s index');
+    23: if not KelviraEnding then
+      KelviraLogLine(KelviraShownIconText(Wnd, Value));
+    24: KelviraLogLine('the toolbar installed on ' + KelviraWndText(Wnd) + ' after ' +
+      KelviraLoggedForm + 'TaskBarDestroy shows its buttons, but routes no click: install it ' +
+      'before ' + KelviraEndHandler);
+    25: KelviraLogLine('the click procedure of button ' + IntToStr(Value) + ' is a function, ' +
+      'whose result Kelvira drops: declare it as a procedure of one Integer, the button''s index');
+    26: KelviraLogLine(KelviraFailedText(Value));
+  else
+    if KelviraDepth > 0 then begin
+      KelviraCalls[KelviraDepth - 1].Outcome := Outcome;
+      KelviraCalls[KelviraDepth - 1].Value := Value;
+    end;
+  end;
+end;
+
+{ The first line of a form's log: which Kelvira.dll its calls reach, and where the host put it. }
+function KelviraLoadedText: String;
+var
+  Module: THandle;
+  Path, Version: String;
+  Count: Integer;
+begin
+  Module := KelviraGetModuleHandle('Kelvira.dll');
+  Path := StringOfChar(' ', 1024);
+  Count := 0;
+  if Module <> 0 then
+    Count := KelviraGetModuleFileName(Module, Path, 1024);
+  if Count <= 0 then begin
+    Result := 'Kelvira.iss {#KelviraVersion}, no Kelvira.dll among the loaded modules';
+    Exit;
+  end;
+  SetLength(Path, Count);
+  if not GetVersionNumbersString(Path, Version) then
+    Version := 'of no version';
+  Result := 'Kelvira.iss {#KelviraVersion}, Kelvira.dll ' + Version + ' loaded from ' + Path;
+end;
+
+{ A call begins, Reached when it reaches a DLL; its line up to what came of it, the arguments in
+  brackets unless there are none. }
+procedure KelviraBegun(const Name, Arguments: String; Reached: Boolean);
+begin
+  if GetArrayLength(KelviraCalls) <= KelviraDepth then
+    SetArrayLength(KelviraCalls, KelviraDepth + 1);
+  KelviraCalls[KelviraDepth].Text := Name;
+  if Arguments <> '' then
+    KelviraCalls[KelviraDepth].Text := Name + '(' + Arguments + ')';
+  if Reached then
+    KelviraCalls[KelviraDepth].Outcome := -1
+  else
+    KelviraCalls[KelviraDepth].Outcome := -2;
+  KelviraDepth := KelviraDepth + 1;
+end;
+
+{ The call ends: its line. }
+procedure KelviraEnded(Preview: Boolean; const Note: String);
+begin
+  KelviraDepth := KelviraDepth - 1;
+  KelviraLogLine(KelviraCalls[KelviraDepth].Text + ': ' +
+    KelviraOutcomeText(KelviraCalls[KelviraDepth], Preview) + Note);
+end;
+
+procedure KelviraLogged(const Note: String);
+begin
+  KelviraEnded(False, Note);
+end;
+
+procedure KelviraLoggedPreview;
+begin
+  KelviraEnded(True, '');
+end;
+
+{ Counts a button added, for the teardown's check. }
+procedure KelviraCounted(Index: Integer);
+begin
+  if Index > 0 then
+    KelviraButtonsAdded := KelviraButtonsAdded + 1;
+end;
+
+{ At the teardown: buttons that were added, and never installed. }
+procedure KelviraToolbarCheck(const Form: String);
+begin
+  if (KelviraButtonsAdded > 0) and not KelviraToolbarInstalled then
+    KelviraLogLine(Format('%sTaskBarUpdateButtons was never called: the toolbar of the buttons ' +
+      'added (%d) never showed; call it once they are added', [Form, KelviraButtonsAdded]));
+end;
+
+{ The logging procedures of one form: Setup's, or with the prefix Uninstall the uninstaller's,
+  whose DLL is another. KelviraForm is the prefix, KelviraFrom where the form's exports come
+  from. }
+#sub KelviraLoggingForm
+procedure KelviraDll{#KelviraForm}TaskBarSetLog(Listener: {#KelviraCallback});
+  external 'TaskBarSetLog@{#KelviraFrom}';
+
+var
+  Kelvira{#KelviraForm}Listening: Boolean;
+
+{ Before each call, of the export Name with Arguments as its line shows them: whether the form's
+  DLL is there to call (Setup's always is). The library hears of this file's procedure once,
+  before the first call, whose line the DLL's own comes before. }
+function Kelvira{#KelviraForm}Call(const Name, Arguments: String): Boolean;
+begin
+  Result := {#KelviraForm == "" ? "True" : "KelviraUninstallLoaded"};
+  if Result and not Kelvira{#KelviraForm}Listening then begin
+    KelviraDll{#KelviraForm}TaskBarSetLog(CreateCallback(@KelviraHear));
+    Kelvira{#KelviraForm}Listening := True;
+    KelviraLogLine(KelviraLoadedText);
+  end;
+  KelviraBegun('{#KelviraForm}' + Name, Arguments, Result);
+  KelviraLoggedForm := '{#KelviraForm}';
+end;
+
+procedure {#KelviraForm}SetTaskBarProgressValue(Wnd: HWND; Value: Integer);
+begin
+  if Kelvira{#KelviraForm}Call('SetTaskBarProgressValue', KelviraWndText(Wnd) + ', ' +
+    IntToStr(Value)) then
+    KelviraDll{#KelviraForm}SetTaskBarProgressValue(Wnd, Value);
+  KelviraLogged('');
+end;
+
+procedure {#KelviraForm}SetTaskBarProgressState(Wnd: HWND; State: Integer);
+begin
+  if Kelvira{#KelviraForm}Call('SetTaskBarProgressState', KelviraWndText(Wnd) + ', ' +
+    KelviraStateText(State)) then
+    KelviraDll{#KelviraForm}SetTaskBarProgressState(Wnd, State);
+  KelviraLogged('');
+end;
+
+procedure {#KelviraForm}SetTaskBarToolTipW(Wnd: HWND; Text: String);
+begin
+  if Kelvira{#KelviraForm}Call('SetTaskBarToolTipW', KelviraWndText(Wnd) + ', ' +
+    KelviraQuoted(Text)) then
+    KelviraDll{#KelviraForm}SetTaskBarToolTipW(Wnd, Text);
+  KelviraLogged(KelviraTextNote(Text));
+end;
+
+procedure {#KelviraForm}SetTaskBarToolTip(Wnd: HWND; Text: String);
+var
+  Ansi: AnsiString;
+begin
+  Ansi := Text;
+  if Kelvira{#KelviraForm}Call('SetTaskBarToolTip', KelviraWndText(Wnd) + ', ' +
+    KelviraQuoted(Text)) then
+    KelviraDll{#KelviraForm}SetTaskBarToolTip(Wnd, Ansi);
+  KelviraLogged(KelviraAnsiNote(Text, Ansi, '{#KelviraForm}SetTaskBarToolTipW'));
+end;
+
+procedure {#KelviraForm}SetTaskBarOverlayIconW(Wnd: HWND; Icon: THandle; Description: String);
+begin
+  if Kelvira{#KelviraForm}Call('SetTaskBarOverlayIconW', KelviraWndText(Wnd) + ', ' +
+    IntToStr(Icon) + ', ' + KelviraQuoted(Description)) then
+    KelviraDll{#KelviraForm}SetTaskBarOverlayIconW(Wnd, Icon, Description);
+  KelviraLogged(KelviraTextNote(Description));
+end;
+
+procedure {#KelviraForm}SetTaskBarOverlayIcon(Wnd: HWND; Icon: THandle);
+begin
+  if Kelvira{#KelviraForm}Call('SetTaskBarOverlayIcon', KelviraWndText(Wnd) + ', ' +
+    IntToStr(Icon)) then
+    KelviraDll{#KelviraForm}SetTaskBarOverlayIcon(Wnd, Icon);
+  KelviraLogged('');
+end;
+
+function {#KelviraForm}TaskBarAddButtonW(Icon: THandle; Tip: String;
+  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
+begin
+  Result := 0;
+  if Kelvira{#KelviraForm}Call('TaskBarAddButtonW', KelviraButtonText(Icon, Tip, ClickProc,
+    Background)) then
+    Result := KelviraDll{#KelviraForm}TaskBarAddButtonW(Icon, Tip, ClickProc, Background);
+  KelviraCounted(Result);
+  KelviraLogged(KelviraTextNote(Tip));
+end;
+
+function {#KelviraForm}TaskBarAddButton(Icon: THandle; Tip: String;
+  ClickProc: {#KelviraCallback}; Background: Boolean): Integer;
+var
+  Ansi: AnsiString;
+begin
+  Ansi := Tip;
+  Result := 0;
+  if Kelvira{#KelviraForm}Call('TaskBarAddButton', KelviraButtonText(Icon, Tip, ClickProc,
+    Background)) then
+    Result := KelviraDll{#KelviraForm}TaskBarAddButton(Icon, Ansi, ClickProc, Background);
+  KelviraCounted(Result);
+  KelviraLogged(KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarAddButtonW'));
+end;
+
+procedure {#KelviraForm}TaskBarUpdateButtons(Wnd: HWND);
+begin
+  if Kelvira{#KelviraForm}Call('TaskBarUpdateButtons', KelviraWndText(Wnd)) then
+    KelviraDll{#KelviraForm}TaskBarUpdateButtons(Wnd);
+  KelviraToolbarInstalled := True;
+  KelviraLogged('');
+end;
+
+procedure {#KelviraForm}TaskBarButtonEnabled(Index: Integer; Enabled: Boolean);
+begin
+  if Kelvira{#KelviraForm}Call('TaskBarButtonEnabled', IntToStr(Index) + ', ' +
+    KelviraBooleanText(Enabled)) then
+    KelviraDll{#KelviraForm}TaskBarButtonEnabled(Index, Enabled);
+  KelviraLogged('');
+end;
+
+procedure {#KelviraForm}TaskBarButtonToolTipW(Index: Integer; Tip: String);
+begin
+  if Kelvira{#KelviraForm}Call('TaskBarButtonToolTipW', IntToStr(Index) + ', ' +
+    KelviraQuoted(Tip)) then
+    KelviraDll{#KelviraForm}TaskBarButtonToolTipW(Index, Tip);
+  KelviraLogged(KelviraTextNote(Tip));
+end;
+
+procedure {#KelviraForm}TaskBarButtonToolTip(Index: Integer; Tip: String);
+var
+  Ansi: AnsiString;
+begin
+  Ansi := Tip;
+  if Kelvira{#KelviraForm}Call('TaskBarButtonToolTip', IntToStr(Index) + ', ' +
+    KelviraQuoted(Tip)) then
+    KelviraDll{#KelviraForm}TaskBarButtonToolTip(Index, Ansi);
+  KelviraLogged(KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonToolTipW'));
+end;
+
+procedure {#KelviraForm}TaskBarButtonIcon(Index: Integer; Icon: THandle);
+begin
+  if Kelvira{#KelviraForm}Call('TaskBarButtonIcon', IntToStr(Index) + ', ' + IntToStr(Icon)) then
+    KelviraDll{#KelviraForm}TaskBarButtonIcon(Index, Icon);
+  KelviraLogged('');
+end;
+
+procedure {#KelviraForm}TaskBarButtonIconAndTipW(Index: Integer; Icon: THandle; Tip: String);
+begin
+  if Kelvira{#KelviraForm}Call('TaskBarButtonIconAndTipW', IntToStr(Index) + ', ' +
+    IntToStr(Icon) + ', ' + KelviraQuoted(Tip)) then
+    KelviraDll{#KelviraForm}TaskBarButtonIconAndTipW(Index, Icon, Tip);
+  KelviraLogged(KelviraTextNote(Tip));
+end;
+
+procedure {#KelviraForm}TaskBarButtonIconAndTip(Index: Integer; Icon: THandle; Tip: String);
+var
+  Ansi: AnsiString;
+begin
+  Ansi := Tip;
+  if Kelvira{#KelviraForm}Call('TaskBarButtonIconAndTip', IntToStr(Index) + ', ' +
+    IntToStr(Icon) + ', ' + KelviraQuoted(Tip)) then
+    KelviraDll{#KelviraForm}TaskBarButtonIconAndTip(Index, Icon, Ansi);
+  KelviraLogged(KelviraAnsiNote(Tip, Ansi, '{#KelviraForm}TaskBarButtonIconAndTipW'));
+end;
+
+{ Where the icon still shows gets its line during the call. }
+procedure {#KelviraForm}TaskBarForgetIcon(Icon: THandle);
+begin
+  KelviraForgotten := Icon;
+  if Kelvira{#KelviraForm}Call('TaskBarForgetIcon', IntToStr(Icon)) then
+    KelviraDll{#KelviraForm}TaskBarForgetIcon(Icon);
+  KelviraLogged('');
+end;
+
+procedure {#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd: HWND; UseWindowDC, Glass: Boolean;
+  HeightReduction, WidthReduction: Integer; var Margins: TKelviraMargins);
+begin
+  if Kelvira{#KelviraForm}Call('TaskBarV10', Format('%s, %s, %s, %s, %d, %d, (%d, %d, %d, %d)', [
+    KelviraWndText(PreviewWnd), KelviraWndText(SourceWnd), KelviraBooleanText(UseWindowDC),
+    KelviraBooleanText(Glass), HeightReduction, WidthReduction, Margins.Left, Margins.Right,
+    Margins.Top, Margins.Bottom])) then
+    KelviraDll{#KelviraForm}TaskBarV10(PreviewWnd, SourceWnd, UseWindowDC, Glass, HeightReduction,
+      WidthReduction, Margins);
+  KelviraLoggedPreview;
+end;
+
+procedure {#KelviraForm}TaskBarV11(OwnButtonWnd: HWND);
+begin
+  if Kelvira{#KelviraForm}Call('TaskBarV11', KelviraWndText(OwnButtonWnd)) then
+    KelviraDll{#KelviraForm}TaskBarV11(OwnButtonWnd);
+  KelviraLoggedPreview;
+end;
+
+procedure {#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd: HWND; Glass: Boolean);
+begin
+  if Kelvira{#KelviraForm}Call('TaskBarV12', KelviraWndText(PreviewWnd) + ', ' +
+    KelviraWndText(SourceWnd) + ', ' + KelviraBooleanText(Glass)) then
+    KelviraDll{#KelviraForm}TaskBarV12(PreviewWnd, SourceWnd, Glass);
+  KelviraLoggedPreview;
+end;
+
+{ What was kept for a window that never had its button gets its line during the call. }
+procedure {#KelviraForm}TaskBarDestroy;
+begin
+  if Kelvira{#KelviraForm}Call('TaskBarDestroy', '') then
+    KelviraDll{#KelviraForm}TaskBarDestroy;
+  KelviraLogged('');
+end;
+#endsub
+
+#define public KelviraForm ""
+#define public KelviraFrom "files:Kelvira.dll stdcall"
+#expr KelviraLoggingForm
+#ifdef KelviraUninstall
+  #define public KelviraForm "Uninstall"
+  #define public KelviraFrom "{tmp}\Kelvira.dll stdcall uninstallonly delayload"
+  #expr KelviraLoggingForm
+#endif
+#endif
+
 
 { ---- The teardown ---- }
 

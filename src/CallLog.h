@@ -33,6 +33,9 @@ enum class Outcome : LONG {
                          // procedure of the script's
     ClickResult = 25,    // a click procedure is a function whose result came by reference;
                          // value: the button's index
+    // In a call or outside the calls, just before the fatal report: the shell's object failed a
+    // call, and the process ends. Value: the failure's HRESULT.
+    Failed = 26,
 };
 
 using LogProcedure = void(WINAPI*)(LONG outcome, HWND window, LONG value, LONG extra);

@@ -1,6 +1,7 @@
 // The shell's taskbar-list object and the fatal report of a call it refuses.
 #include "Taskbar.h"
 
+#include "CallLog.h"
 #include "HostWindows.h"
 
 static IUnknown* TaskbarUnknown = nullptr;
@@ -14,8 +15,10 @@ namespace {
 constexpr WCHAR TaskbarListClassId[] = WIDE("{56FDF344-FD6D-11D0-958A-006097C9A090}");
 
 // Shows the fatal report of a failed taskbar-list call made at `location`, as many hexadecimal
-// digits as an address has.
-void ShowTaskbarFailure(const void* location) {
+// digits as an address has. A log procedure hears of it first: the process ends after the box,
+// and the setup log is where a script's author looks for what ended it.
+void ShowTaskbarFailure(const void* location, HRESULT result) {
+    Report(Outcome::Failed, nullptr, result);
 #ifdef _WIN64
     char text[] = "Runtime error 229 at 0000000000000000";
 #else
@@ -70,7 +73,7 @@ bool TaskbarFailed(HRESULT result) {
     if (SUCCEEDED(result)) {
         return false;
     }
-    ShowTaskbarFailure(__builtin_return_address(0));
+    ShowTaskbarFailure(__builtin_return_address(0), result);
     return true;
 }
 
@@ -78,7 +81,7 @@ bool ButtonCallFailed(HRESULT result) {
     if (SUCCEEDED(result) || ButtonCallNotTaken(result)) {
         return false;
     }
-    ShowTaskbarFailure(__builtin_return_address(0));
+    ShowTaskbarFailure(__builtin_return_address(0), result);
     return true;
 }
 

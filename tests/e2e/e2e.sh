@@ -100,8 +100,9 @@ app_dir= uninstaller=unins000.exe
 # The folder of the release archive's layout that the case compiles its script in
 # (scripts/stage-archive).
 staged=
-# Set for a script compiled with KelviraLog: only then does it import TaskBarSetLog.
-kelvira_log=
+# Set for a script compiled with KelviraLog, as every installer here is but the samples,
+# WithoutInclude.iss and Uninstall.iss without its log: only then does it import TaskBarSetLog.
+kelvira_log=yes
 
 shown=
 fail() {
@@ -115,8 +116,19 @@ fail() {
 }
 ok() { echo "ok: $*"; }
 
-# What the script logged through demo/KelviraLog.iss, without time stamps.
-script_lines() { tr -d '\r' <"$1" | sed -n 's/^.*   Kelvira: //p'; }
+# What the setup log has of the script, without time stamps: the include file's lines
+# (KelviraLog) without their "Kelvira: ", and the installer's own, "Test: ..." (the demo's
+# "Demo: ...").
+script_lines() {
+  tr -d '\r' <"$1" | sed -n -e 's/^.*   Kelvira: //p' -e 's/^.*   \(Test\|Demo\): /\1: /p'
+}
+
+# The include file's first line under KelviraLog: the Kelvira.dll its calls reach, of the include
+# file's version, where the host extracted it (its temporary folder, the uninstaller's too).
+loaded_line='^Kelvira\.iss ([0-9]+\.[0-9]+\.[0-9]+), Kelvira\.dll \1\.0 loaded from [A-Z]:\\.*\\is-[0-9A-Z]+\.tmp\\Kelvira\.dll$'
+
+# The script's lines without that one.
+logged_lines() { script_lines "$1" | grep -v -E "$loaded_line" || true; }
 
 # What Kelvira.dll asked of the recording object, and the fatal report it showed. The report's
 # code location differs from build to build.
@@ -137,7 +149,14 @@ toolbar_records() {
 
 # The script's toolbar calls and clicks.
 toolbar_script_lines() {
-  script_lines "$1" | grep -E '^(TaskBarAddButtonW?|TaskBarUpdateButtons|TaskBarButton[A-Za-z]*)\(|^click ' || true
+  script_lines "$1" |
+    grep -E '^(TaskBarAddButtonW?|TaskBarUpdateButtons|TaskBarButton[A-Za-z]*)\(|^(Demo|Test): click ' || true
+}
+
+# The lines of the script's calls, as the include file's log writes them (the export, its
+# arguments and what came of it); the lines of their own left out.
+call_lines() {
+  script_lines "$1" | grep -E '^(Uninstall)?(SetTaskBar|TaskBar)[A-Za-z0-9]*(\(|: )' || true
 }
 
 # expect_sequence LINES PATTERNS: every line matches the next extended regular expression of the
@@ -200,7 +219,7 @@ options() {
 option_name() { echo "${1:-drop}"; }
 
 expect_destroy_at_deinit() { # LOG
-  tr -d '\r' <"$1" | sed -n '/Deinitializing Setup\./,$p' | grep -q 'Kelvira: TaskBarDestroy$' ||
+  tr -d '\r' <"$1" | sed -n '/Deinitializing Setup\./,$p' | grep -q 'Kelvira: TaskBarDestroy: done$' ||
     fail "TaskBarDestroy was not called in DeinitializeSetup"
 }
 
@@ -368,11 +387,15 @@ host_log_checks() { # LOG
   fi
 }
 
-# The same, of a script that logs through demo/KelviraLog.iss.
+# The same, and the script found Kelvira.dll loaded: under KelviraLog the include file's first line
+# says where, and without it the script looks for it itself.
 common_log_checks() { # LOG
   host_log_checks "$1"
-  script_lines "$1" | grep -q -E '^Kelvira\.dll loaded at \$[1-9A-F][0-9A-F]*$' ||
-    fail "the script did not find Kelvira.dll loaded"
+  if [ -n "$kelvira_log" ]; then
+    script_lines "$1" | grep -v -E '^(Test|Demo): ' | head -n 1 | grep -q -E "$loaded_line"
+  else
+    script_lines "$1" | grep -q -E '^Test: Kelvira\.dll loaded at \$[1-9A-F][0-9A-F]*$'
+  fi || fail "the script did not find Kelvira.dll loaded"
 }
 
 # The recording object was destroyed by Kelvira's last release.
@@ -505,7 +528,7 @@ case_demo() {
     [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc"
     [ -f "$work/setup-app/ReadMe.txt" ] || fail "the demo installed no ReadMe.txt"
     common_log_checks "$log"
-    script_lines "$log" >"$work/script.txt"
+    call_lines "$log" >"$work/script.txt"
     shown="$work/script.txt"
     expect_sequence "$work/script.txt" "$here/expected/demo-log.txt" >&2 ||
       fail "the demo's Kelvira calls are not those of $here/expected/demo-log.txt"
@@ -520,7 +543,7 @@ case_demo() {
   shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
   [ "$rc" -eq 0 ] || fail "the demo installer exited with $rc under the recorder"
   common_log_checks "$work/recorded.log"
-  script_lines "$work/recorded.log" >"$work/script.txt"
+  call_lines "$work/recorded.log" >"$work/script.txt"
   expect_sequence "$work/script.txt" "$here/expected/demo-log.txt" >&2 ||
     fail "the demo's Kelvira calls under the recorder are not those of $here/expected/demo-log.txt"
   expect_no_failure "$work/recorded.txt"
@@ -529,19 +552,20 @@ case_demo() {
   # What Kelvira sent is what the script asked for, in the script's order. A call for a window
   # without its button is kept and only the latest goes out once the button is there; the shell's
   # message has the latest sent again.
-  sed -n "s/^SetTaskBarToolTipW\?(0, '\(.*\)')$/\1/p" "$work/script.txt" >"$work/want.txt"
+  sed -n "s/^SetTaskBarToolTipW\?(0, '\(.*\)'): .*$/\1/p" "$work/script.txt" >"$work/want.txt"
   sed -n 's/^SetThumbnailTooltip([^,]*, "\(.*\)")$/\1/p' "$work/operations.txt" | uniq >"$work/got.txt"
   expect_in_order "$work/want.txt" "$work/got.txt" "tooltips"
-  sed -n 's/^SetTaskBarProgressState(0, \(.*\))$/\1/p' "$work/script.txt" |
+  sed -n 's/^SetTaskBarProgressState(0, \([A-Z_0-9]*\)): .*$/\1/p' "$work/script.txt" |
     sed -e 's/^TBPF_NOPROGRESS$/0/' -e 's/^TBPF_INDETERMINATE$/1/' -e 's/^TBPF_NORMAL$/2/' \
       -e 's/^TBPF_ERROR$/4/' -e 's/^TBPF_PAUSED$/8/' >"$work/want.txt"
   sed -n 's/^SetProgressState([^,]*, \(.*\))$/\1/p' "$work/operations.txt" | uniq >"$work/got.txt"
   expect_in_order "$work/want.txt" "$work/got.txt" "progress states"
-  # An icon or none, with its description. The host hands an empty String over as a null
-  # pointer; the 8-bit form gives no description.
-  sed -n -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\)[^,]*, '')$/\1 null/p" \
-    -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\)[^,]*, '\(.\+\)')$/\1 \"\2\"/p" \
-    -e 's/^SetTaskBarOverlayIcon(0, \(icon\|0\).*$/\1 null/p' "$work/script.txt" >"$work/want.txt"
+  # An icon (its handle) or none, with its description. The host hands an empty String over as a
+  # null pointer; the 8-bit form gives no description.
+  sed -e 's/^\(SetTaskBarOverlayIconW\?(0, \)[1-9][0-9]*/\1icon/' "$work/script.txt" |
+    sed -n -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\), ''): .*$/\1 null/p" \
+      -e "s/^SetTaskBarOverlayIconW(0, \(icon\|0\), '\(.\+\)'): .*$/\1 \"\2\"/p" \
+      -e 's/^SetTaskBarOverlayIcon(0, \(icon\|0\)): .*$/\1 null/p' >"$work/want.txt"
   sed -n 's/^SetOverlayIcon([^,]*, \(icon\|0\)[^,]*, \(.*\))$/\1 \2/p' "$work/operations.txt" | uniq >"$work/got.txt"
   expect_in_order "$work/want.txt" "$work/got.txt" "overlay icons and descriptions"
   [ "$(grep '^SetProgressValue(' "$work/operations.txt" | tail -n 1)" = "SetProgressValue($owner, 100, 100)" ] ||
@@ -619,8 +643,9 @@ case_status() {
   shown="$work/recorded.out $work/recorded.log $work/recorded.txt"
   [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
   common_log_checks "$work/recorded.log"
-  [ "$(script_lines "$work/recorded.log" | grep -c '^TaskBarDestroy$')" -eq 3 ] ||
-    fail "TaskBarDestroy was not called three times"
+  # Twice at ssPostInstall, by the include file's teardown, and by the script's after it.
+  [ "$(script_lines "$work/recorded.log" | grep -c '^TaskBarDestroy: done$')" -eq 4 ] ||
+    fail "TaskBarDestroy was not called four times"
   expect_destroy_at_deinit "$work/recorded.log"
   kelvira_calls "$work/recorded.txt" >"$work/calls.txt"
   expected_records "$here/expected/status-calls.txt" >"$work/expected.txt"
@@ -677,7 +702,7 @@ case_clicks() {
   expect_sequence "$work/toolbar.txt" "$here/expected/toolbar-log.txt" >&2 ||
     fail "the clicks did not run the click procedures of $here/expected/toolbar-log.txt"
   expect_destroy_at_deinit "$work/recorded.log"
-  [ "$(script_lines "$work/recorded.log" | tail -n 1)" = TaskBarDestroy ] ||
+  [ "$(script_lines "$work/recorded.log" | tail -n 1)" = "TaskBarDestroy: done" ] ||
     fail "the script called Kelvira after TaskBarDestroy"
 
   shown="$work/recorded.txt"
@@ -739,13 +764,21 @@ case_fatal() {
   [ -z "$after" ] || fail "Kelvira.dll went on after the report: $after"
 
   # The export never returned, or the report came from the message loop after it: the script's
-  # last call is the one named.
-  last=$(script_lines "$work/recorded.log" | tail -n 1)
+  # last call is the one named. The log's last line is the failure's, written before the report:
+  # the call's own line, or one of its own after the call's when the loop made the failed call.
+  last=$(call_lines "$work/recorded.log" | tail -n 1)
   case "$last" in
     "$export_name("*) ;;
     *) fail "the script's last Kelvira call was not $export_name but: $last" ;;
   esac
-  if script_lines "$work/recorded.log" | grep -q '^TaskBarDestroy$'; then
+  failed=$(script_lines "$work/recorded.log" | tail -n 1)
+  case "$failed" in
+    "$last" | "the shell's taskbar object failed a call of Kelvira's own, outside the script's calls"*) ;;
+    *) fail "the setup log's last line is not the failed call's: $failed" ;;
+  esac
+  printf '%s\n' "$failed" | grep -q -E ' \(0x80004005\): Setup ends with Runtime error 229$' ||
+    fail "the setup log's last line does not name the failure: $failed"
+  if script_lines "$work/recorded.log" | grep -q '^TaskBarDestroy: '; then
     fail "TaskBarDestroy ran after the fatal report"
   fi
   # Up to there the toolbar calls and clicks of a run without failure.
@@ -794,15 +827,15 @@ case_preview() {
   [ "$rc" -eq 0 ] || fail "the installer exited with $rc"
   common_log_checks "$log"
   expect_destroy_at_deinit "$log"
-  script_lines "$log" | grep -v '^Kelvira\.dll loaded at ' >"$work/script.txt"
+  logged_lines "$log" >"$work/script.txt"
   shown="$work/script.txt"
 
   # The expected lines follow from the wizard's size, the screen's height and the wizard's
   # extended style before the call, as the host logged them.
-  set -- $(sed -n 's/^wizard \([0-9]*\) x \([0-9]*\), screen height \([0-9]*\)$/\1 \2 \3/p' "$work/script.txt")
+  set -- $(sed -n 's/^Test: wizard \([0-9]*\) x \([0-9]*\), screen height \([0-9]*\)$/\1 \2 \3/p' "$work/script.txt")
   [ $# -eq 3 ] || fail "no wizard size in the log"
   w=$1 h=$2 screen=$3
-  style=$(sed -n 's/^exstyle TWizardForm \$\([0-9A-F]*\)$/\1/p' "$work/script.txt" | head -n 1)
+  style=$(sed -n 's/^Test: exstyle TWizardForm \$\([0-9A-F]*\)$/\1/p' "$work/script.txt" | head -n 1)
   style=${style:-0}
   [ $((0x$style & 0x40000)) -eq 0 ] ||
     fail "the wizard has WS_EX_APPWINDOW before TaskBarV11 in this host: nothing to show"
@@ -830,6 +863,7 @@ expect_clean_end() { # NAME
 case_without_include() {
   version=$1 owner=$2
   options refuse
+  kelvira_log=
   fresh_work "without-include-$version"
   compile "$here/installers/WithoutInclude.iss" WithoutInclude
   install_recorded "$work/WithoutInclude.exe" recorded
@@ -848,11 +882,11 @@ case_late_calls() {
   compile "$here/installers/LateCalls.iss" LateCalls
   install_recorded "$work/LateCalls.exe" recorded
   expect_clean_end recorded
-  script_lines "$work/recorded.log" | sed -n '/^wizard there: /,$p' >"$work/script.txt"
+  script_lines "$work/recorded.log" | sed -n '/^Test: wizard there: /,$p' >"$work/script.txt"
   shown="$work/script.txt"
-  [ "$(head -n 1 "$work/script.txt")" = "wizard there: True, preview there: True" ] ||
+  [ "$(head -n 1 "$work/script.txt")" = "Test: wizard there: True, preview there: True" ] ||
     fail "the windows for the preview modes were gone at DeinitializeSetup"
-  [ "$(tail -n 1 "$work/script.txt")" = "every export called after the teardown" ] ||
+  [ "$(tail -n 1 "$work/script.txt")" = "Test: every export called after the teardown" ] ||
     fail "the script's DeinitializeSetup did not get through its calls"
   ok "Inno Setup $version: every export after the teardown, and the installer ended cleanly"
 }
@@ -920,7 +954,7 @@ case_products() {
   compile "$here/installers/Product.iss" ProductA /DProduct=A
   compile "$here/installers/Product.iss" ProductA2 /DProduct=A /DRelease=2
   compile "$here/installers/Product.iss" ProductB /DProduct=B
-  kelvira_log=yes app_dir="$work/shared"
+  app_dir="$work/shared"
   if [ "$order" = b-first ]; then
     mkdir -p "$app_dir"
     echo "a file of the user's that happens to be named Kelvira.dll" >"$app_dir/Kelvira.dll"
@@ -976,7 +1010,7 @@ uninstall_product() {
   expect_product_end "uninstall-$1"
   grep -q 'Removed all? Yes' "$work/uninstall-$1.log" ||
     fail "the uninstaller of $1 did not remove everything it had installed"
-  script_lines "$work/uninstall-$1.log" >"$work/lines-$1.txt"
+  logged_lines "$work/uninstall-$1.log" >"$work/lines-$1.txt"
   if [ "$1" = A ] && [ "$order" = a-first ]; then
     [ ! -s "$work/lines-$1.txt" ] || fail "release 2 of A, without KelviraUninstall, called Kelvira"
     return
@@ -1005,7 +1039,9 @@ case_uninstall_without_dll() {
   version=$1
   options refuse
   fresh_work "uninstall-without-dll-$version"
-  compile "$here/installers/Uninstall.iss" Uninstall
+  # Without the log: the Uninstall exports are the include file's guarded routines.
+  kelvira_log=
+  compile "$here/installers/Uninstall.iss" Uninstall /DWithoutLog
   install_recorded "$work/Uninstall.exe" install
   expect_clean_end install
   app="$work/install-app"
@@ -1096,6 +1132,8 @@ case_scale_clicks() {
   expect_inside "- Message loop in Kelvira.dll SetProgressValue" \
     '^Kelvira[.]dll ThumbBarUpdateButtons[(].*"Kelvira: counted 1"' "Kelvira.dll SetProgressValue($owner, 30, 100)" \
     "$work/recorded.txt" "the clicks did not run inside the call that followed the toolbar's"
+  # Each call runs the clicks still waiting, so each procedure's call runs the next click: a
+  # call's line comes once it has returned, the innermost first.
   toolbar_script_lines "$work/recorded.log" >"$work/toolbar.txt"
   shown="$work/toolbar.txt"
   expect_sequence "$work/toolbar.txt" "$here/expected/scale-clicks-log.txt" >&2 ||
@@ -1164,6 +1202,7 @@ expect_sample_end() { # NAME
 case_sample() {
   name=$1 version=$2 owner=$3
   options refuse
+  kelvira_log=
   fresh_work "sample-$name-$version"
   staged="$work/archive"
   "$KELVIRA_ROOT/scripts/stage-archive" "$staged" "$KELVIRA_DLL"
@@ -1225,7 +1264,7 @@ case_call_log() {
   options refuse
   fresh_work "call-log-$version"
   compile "$here/installers/CallLog.iss" CallLog
-  kelvira_log=yes clicks="0 1 2"
+  clicks="0 1 2"
   install_recorded "$work/CallLog.exe" install
   expect_clean_end install
   case "$version" in
@@ -1243,10 +1282,10 @@ case_call_log() {
   sed -e "s/@CAFE@/$cafe/" -e "s/@MISREAD@/$misread/" -e "s/@OWNER@/$owner/g" \
     "$here/expected/call-log.txt" >"$work/expected.txt"
   # The icons' handles, as the script logged them, by the names the expected lines give them.
-  overlay=$(script_lines "$work/install.log" | sed -n 's/^icon \([0-9]*\) is the overlay$/\1/p')
-  button=$(script_lines "$work/install.log" | sed -n "s/^icon \([0-9]*\) is the button's\$/\1/p")
+  overlay=$(script_lines "$work/install.log" | sed -n 's/^Test: icon \([0-9]*\) is the overlay$/\1/p')
+  button=$(script_lines "$work/install.log" | sed -n "s/^Test: icon \([0-9]*\) is the button's\$/\1/p")
   [ -n "$overlay" ] && [ -n "$button" ] || fail "the script loaded no icons"
-  script_lines "$work/install.log" | grep -v '^Kelvira\.dll loaded at ' |
+  logged_lines "$work/install.log" |
     sed -e "s/\b$overlay\b/@OVERLAY@/g" -e "s/\b$button\b/@BUTTON@/g" >"$work/lines.txt"
   expect_same "$work/expected.txt" "$work/lines.txt" "the include file's lines"
   [ "${2:-}" = uninstall ] || {
@@ -1259,7 +1298,7 @@ case_call_log() {
   expect_clean_end uninstall
   # The uninstaller loads the DLL at its first call, when the window that owns its button (from
   # 6.4 on its own form) is shown already.
-  script_lines "$work/uninstall.log" | grep -v '^Kelvira\.dll loaded at ' >"$work/lines.txt"
+  logged_lines "$work/uninstall.log" >"$work/lines.txt"
   expect_same "$here/expected/call-log-uninstall.txt" "$work/lines.txt" \
     "the include file's lines in the uninstaller"
   ok "Inno Setup $version: the include file logged every call and every mistake, uninstaller too"
@@ -1274,7 +1313,7 @@ case_verysilent() {
   options refuse
   fresh_work "verysilent-$version"
   compile "$here/installers/CallLog.iss" CallLog
-  kelvira_log=yes setup_options=/VERYSILENT
+  setup_options=/VERYSILENT
   install_recorded "$work/CallLog.exe" install
   expect_clean_end install
   if grep -q '^- Button ' "$work/install.txt"; then fail "a window had a button under /VERYSILENT"; fi

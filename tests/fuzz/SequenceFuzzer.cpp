@@ -160,6 +160,8 @@ bool ShellWasBusy = false;
 bool NoTimers = false;
 // The log procedure tears down when told that the shell made a button late.
 bool LogTearsDown = false;
+// The log procedure heard of a failed call, before any fatal report.
+bool FailureHeard = false;
 std::vector<std::string> Trace;
 // KELVIRA_FUZZ_TRACE in the environment: each step is shown as it is about to run, so that what a
 // sanitizer reports comes after the steps that led there.
@@ -546,6 +548,10 @@ void CheckProcessEnd(const ProcessEnded& end) {
         Fail("the process ended with " + std::to_string(end.exitCode) + " after " +
              std::to_string(report.size()) + " fatal reports");
     }
+    // The log procedure, there on every load, was told first: a script's log names the call.
+    if (!FailureHeard) {
+        Fail("the process ended after a fatal report that the log procedure was not told of");
+    }
     // A shell answers a call for a window without a button, refusing or dropping it, and never
     // ends the installer with that: only a failure scripted on purpose may.
     if (!Setup.taskbarFails) {
@@ -558,9 +564,18 @@ void CheckProcessEnd(const ProcessEnded& end) {
 
 // The library's reports go to a log procedure on every load, so that each one runs under the
 // sanitizers too; each must be one of the outcomes the include file knows.
-void WINAPI HearReport(LONG outcome, HWND, LONG, LONG) {
-    if (!(outcome >= 0 && outcome <= 12) && !(outcome >= 20 && outcome <= 24)) {
+void WINAPI HearReport(LONG outcome, HWND, LONG value, LONG) {
+    constexpr LONG Failed = 26;
+    if (!(outcome >= 0 && outcome <= 12) && !(outcome >= 20 && outcome <= 24) &&
+        outcome != Failed) {
         Fail("a report of outcome " + std::to_string(outcome));
+    }
+    if (outcome == Failed) {
+        if (SUCCEEDED(value) ||
+            !winsim::CallsStartingWith("MessageBoxA(0, \"Runtime error 229 at ").empty()) {
+            Fail("a failure told with " + Hex(static_cast<ULONG>(value)) + " or after the report");
+        }
+        FailureHeard = true;
     }
     constexpr LONG ShownAgain = 20;
     if (outcome == ShownAgain && LogTearsDown) {
@@ -1213,6 +1228,7 @@ bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
     ShellWasBusy = false;
     NoTimers = false;
     LogTearsDown = false;
+    FailureHeard = false;
     SlowShell = slow;
     Input in(data, size);
     try {

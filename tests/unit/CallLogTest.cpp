@@ -33,6 +33,7 @@ enum : LONG {
     NeverShown = 21,
     IconShown = 23,
     RoutesNoClick = 24,
+    Failed = 26,
 };
 
 std::string Heard(LONG outcome, HWND window = nullptr, LONG value = 0) {
@@ -166,6 +167,34 @@ TEST_F(CallLogTest, ALateButtonAndOneThatNeverCame) {
     exports.TaskBarDestroy();
     EXPECT_EQ(Reports,
               (std::vector<std::string>{Heard(ShownAgain, wizard), Heard(NeverShown, never)}));
+}
+
+// A call the shell's object fails is told, with its answer, before the fatal report ends the
+// process: in a call, and outside the calls, where a button made anew takes what was kept.
+void WINAPI ListenAloud(LONG outcome, HWND window, LONG value, LONG extra) {
+    std::fprintf(stderr, "heard %ld %lu %ld %ld\n", static_cast<long>(outcome),
+                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)),
+                 static_cast<long>(value), static_cast<long>(extra));
+}
+
+TEST_F(CallLogTest, AFailedCallIsToldBeforeTheReport) {
+    const std::string heard = "heard " + std::to_string(Failed) + " 0 " +
+                              std::to_string(static_cast<LONG>(E_FAIL)) + " 0\n(.|\n)*MessageBoxA";
+    winsim::Taskbar().FailOn("SetProgressValue", 1);
+    EXPECT_EXIT(
+        {
+            exports.TaskBarSetLog(reinterpret_cast<void*>(ListenAloud));
+            exports.SetTaskBarProgressValue(host, 40);
+        },
+        testing::ExitedWithCode(229), testing::ContainsRegex(heard));
+    exports.SetTaskBarToolTipW(wizard, u"kept");
+    winsim::Taskbar().FailOn("SetThumbnailTooltip", 1);
+    EXPECT_EXIT(
+        {
+            exports.TaskBarSetLog(reinterpret_cast<void*>(ListenAloud));
+            Shown(wizard);
+        },
+        testing::ExitedWithCode(229), testing::ContainsRegex(heard));
 }
 
 // Nothing is told once the script takes its procedure back.

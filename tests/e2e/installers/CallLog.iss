@@ -1,6 +1,7 @@
 ; Kelvira's own log (KelviraLog): every call of an export writes one line to the setup log with
 ; what came of it, and each mistake a script can make at run time leaves a line naming it. e2e.sh
-; compares the lines of the installation and of its uninstallation with expected/call-log.txt.
+; compares the lines of the installation and of its uninstallation, with the script's own lines
+; ("Test: ...") among them, with expected/call-log.txt.
 ;
 ; Saved as UTF-8 without a byte order mark, on purpose: the compilers up to 6.2 read the tooltip
 ; "Café" below in the system's code page, and its line says so. The script's other texts are
@@ -28,7 +29,6 @@ Source: "..\..\..\samples\resume.ico"; Flags: dontcopy
 #define KelviraLog
 #define KelviraUninstall
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
-#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
 #include AddBackslash(SourcePath) + "Pump.iss"
 
 [Code]
@@ -51,14 +51,14 @@ end;
 { Another signature than a click procedure's: the library puts the stack back and says so. }
 procedure ClickedWithoutIndex;
 begin
-  LogKelvira('a click without the index');
+  Log('Test: a click without the index');
 end;
 
 { A function whose String result comes by reference: the library gives it a place of its own,
   drops it and says so. }
 function ClickedAsFunction(Index: Integer): String;
 begin
-  LogKelvira(Format('a click of a function, button %d', [Index]));
+  Log(Format('Test: a click of a function, button %d', [Index]));
   Result := 'a result';
 end;
 
@@ -66,7 +66,7 @@ end;
   the library lays out for it. }
 procedure ClickedWithFour(A, B, C, D: Integer);
 begin
-  LogKelvira(Format('a click of four parameters, button %d', [A]));
+  Log(Format('Test: a click of four parameters, button %d', [A]));
 end;
 
 { An icon of the loaders' that the button shows, logged by a name of the expected lines. }
@@ -74,13 +74,7 @@ function LoadedIcon(const FileName, Name: String): THandle;
 begin
   ExtractTemporaryFile(FileName);
   Result := KelviraLoadButtonIcon(ExpandConstant('{tmp}\') + FileName);
-  LogKelvira(Format('icon %d is %s', [Result, Name]));
-end;
-
-function InitializeSetup: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
+  Log(Format('Test: icon %d is %s', [Result, Name]));
 end;
 
 procedure InitializeWizard;
@@ -98,7 +92,9 @@ end;
 
 procedure CallOnTheInstallingPage;
 var
-  I: Integer;
+  { Named as Pascal Script's functions, as scripts name variables: the include file's code calls
+    neither, which would keep code after it from declaring their names. }
+  Pos, Length: Integer;
   Overlay, Button: THandle;
 begin
   SetTaskBarProgressState(0, TBPF_NOPROGRESS);
@@ -120,7 +116,8 @@ begin
   TaskBarUpdateButtons(0);
   KelviraPump;
   TaskBarButtonIcon(5, 0);
-  for I := 4 to 8 do
+  Length := 8;
+  for Pos := 4 to Length do
     TaskBarAddButton(0, 'more', CreateCallback(@Clicked), False);
 
   { Icons freed while the overlay and a button still show them. }
@@ -150,8 +147,6 @@ procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
 begin
   if CurUninstallStep = usUninstall then begin
     UninstallSetTaskBarProgressValue(0, 25);
-    { The uninstaller loads the DLL at its first call. }
-    LogKelviraLoaded;
     UninstallTaskBarAddButtonW(0, 'never installed', CreateCallback(@Clicked), True);
   end;
 end;

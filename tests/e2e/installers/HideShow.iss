@@ -13,8 +13,8 @@ Uninstallable=no
 OutputBaseFilename=HideShow
 Compression=none
 
+#define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
-#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
 #include AddBackslash(SourcePath) + "Pump.iss"
 
 [Code]
@@ -22,12 +22,6 @@ function ShowWindow(Wnd: HWND; Command: Integer): BOOL;
   external 'ShowWindow@user32.dll stdcall';
 function GetWindowLong(Wnd: HWND; Index: Integer): Longint;
   external 'GetWindowLongW@user32.dll stdcall';
-
-function InitializeSetup: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
-end;
 
 { The application window, unless it is a tool window (6.4 on), which never has a button. }
 function ButtonOwner: HWND;
@@ -45,9 +39,7 @@ begin
     Owner := ButtonOwner;
     { SW_HIDE, then SW_SHOWNA }
     ShowWindow(Owner, 0);
-    LogKelvira('SetTaskBarToolTipW(0, ''Kelvira: while hidden'')');
     SetTaskBarToolTipW(0, 'Kelvira: while hidden');
-    LogKelvira('SetTaskBarProgressState(0, TBPF_PAUSED)');
     SetTaskBarProgressState(0, TBPF_PAUSED);
     ShowWindow(Owner, 8);
     KelviraPump;

@@ -13,8 +13,9 @@ Uninstallable=no
 OutputBaseFilename=LateCalls
 Compression=none
 
+#define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
-#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Common.iss"
 
 [Code]
 function IsWindow(Wnd: HWND): Boolean;
@@ -26,13 +27,7 @@ var
 
 procedure Clicked(Index: Integer);
 begin
-  LogKelvira(Format('click %d', [Index]));
-end;
-
-function InitializeSetup: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
+  Log(Format('Test: click %d', [Index]));
 end;
 
 procedure InitializeWizard;
@@ -47,26 +42,24 @@ var
   Margins: TKelviraMargins;
   Index: Integer;
 begin
-  LogKelvira(Format('wizard there: %s, preview there: %s', [LogBooleanText(IsWindow(Wizard)),
-    LogBooleanText(IsWindow(Preview.Handle))]));
-  LoggedSetProgressValue(0, 100);
-  LoggedSetProgressState(0, TBPF_PAUSED);
-  LoggedSetToolTip(0, 'Kelvira: after the teardown');
-  LoggedSetOverlayIcon(0, SystemIcon(IDI_INFORMATION), 'after the teardown');
-  LogKelvira('TaskBarAddButton, the 8-bit form');
+  Log(Format('Test: wizard there: %s, preview there: %s', [BooleanText(IsWindow(Wizard)),
+    BooleanText(IsWindow(Preview.Handle))]));
+  SetTaskBarProgressValue(0, 100);
+  SetTaskBarProgressState(0, TBPF_PAUSED);
+  SetTaskBarToolTipW(0, 'Kelvira: after the teardown');
+  SetTaskBarOverlayIconW(0, SystemIcon(IDI_INFORMATION), 'after the teardown');
   TaskBarAddButton(SystemIcon(IDI_QUESTION), 'Kelvira: 8-bit', CreateCallback(@Clicked), False);
-  Index := LoggedAddButton(SystemIcon(IDI_INFORMATION), 'Kelvira: after the teardown',
+  Index := TaskBarAddButtonW(SystemIcon(IDI_INFORMATION), 'Kelvira: after the teardown',
     CreateCallback(@Clicked), True);
-  LoggedUpdateButtons(0);
-  LoggedButtonEnabled(Index, False);
-  LoggedButtonToolTip(Index, 'Kelvira: disabled');
-  LoggedButtonIcon(Index, SystemIcon(IDI_WARNING));
-  LogKelvira(Format('TaskBarButtonToolTip(%d, ''Kelvira: 8-bit, disabled'')', [Index]));
+  TaskBarUpdateButtons(0);
+  TaskBarButtonEnabled(Index, False);
+  TaskBarButtonToolTipW(Index, 'Kelvira: disabled');
+  TaskBarButtonIcon(Index, SystemIcon(IDI_WARNING));
   TaskBarButtonToolTip(Index, 'Kelvira: 8-bit, disabled');
-  LoggedSetToolTipA(0, 'Kelvira: after the teardown, 8-bit');
-  LoggedSetOverlayIconA(0, SystemIcon(IDI_WARNING));
-  LoggedCopyPreview(Preview.Handle, Wizard, False, False, 0, 0, Margins);
-  LoggedThumbPreview(Preview.Handle, Wizard, False);
-  LoggedOwnButton(Wizard);
-  LogKelvira('every export called after the teardown');
+  SetTaskBarToolTip(0, 'Kelvira: after the teardown, 8-bit');
+  SetTaskBarOverlayIcon(0, SystemIcon(IDI_WARNING));
+  TaskBarV10(Preview.Handle, Wizard, False, False, 0, 0, Margins);
+  TaskBarV12(Preview.Handle, Wizard, False);
+  TaskBarV11(Wizard);
+  Log('Test: every export called after the teardown');
 end;

@@ -20,20 +20,15 @@ Uninstallable=no
 OutputBaseFilename=Outage
 Compression=none
 
+#define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
-#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Common.iss"
 #include AddBackslash(SourcePath) + "Pump.iss"
 
 [Code]
 procedure Clicked(Index: Integer);
 begin
-  LogKelvira(Format('click %d', [Index]));
-end;
-
-function InitializeSetup: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
+  Log(Format('Test: click %d', [Index]));
 end;
 
 procedure CurStepChanged(CurStep: TSetupStep);
@@ -41,21 +36,21 @@ var
   Index: Integer;
 begin
   if CurStep = ssPostInstall then begin
-    Index := LoggedAddButton(SystemIcon(IDI_INFORMATION), 'Kelvira: one', CreateCallback(@Clicked),
+    Index := TaskBarAddButtonW(SystemIcon(IDI_INFORMATION), 'Kelvira: one', CreateCallback(@Clicked),
       True);
-    LoggedUpdateButtons(0);
+    TaskBarUpdateButtons(0);
     { Busy for this value and the first call the next one makes. }
-    LoggedSetProgressValue(0, 20);
-    LoggedSetToolTip(0, 'Kelvira: after a busy Explorer');
-    LoggedButtonToolTip(Index, 'Kelvira: one, again');
+    SetTaskBarProgressValue(0, 20);
+    SetTaskBarToolTipW(0, 'Kelvira: after a busy Explorer');
+    TaskBarButtonToolTipW(Index, 'Kelvira: one, again');
     { Explorer ends after this overlay, and is back while the loop runs. }
-    LoggedSetOverlayIcon(0, SystemIcon(IDI_WARNING), 'Kelvira: before Explorer went');
-    LoggedSetProgressValue(0, 50);
-    LoggedSetToolTip(0, 'Kelvira: asked while Explorer was gone');
-    LoggedButtonEnabled(Index, False);
+    SetTaskBarOverlayIconW(0, SystemIcon(IDI_WARNING), 'Kelvira: before Explorer went');
+    SetTaskBarProgressValue(0, 50);
+    SetTaskBarToolTipW(0, 'Kelvira: asked while Explorer was gone');
+    TaskBarButtonEnabled(Index, False);
     KelviraPump;
     { Busy for the state, the last call: only the retry can bring it. }
-    LoggedSetProgressState(0, TBPF_PAUSED);
+    SetTaskBarProgressState(0, TBPF_PAUSED);
     KelviraPump;
   end;
 end;

@@ -1,11 +1,12 @@
 ; One preview mode of Kelvira.dll in a real installer, chosen with /DMode=CopyPreview, OwnButton
-; or ThumbPreview. The script logs what the windows look like after each call, as facts that
-; e2e.sh checks against the host's own window sizes:
+; or ThumbPreview. Beside the include file's lines of the calls (KelviraLog), the script logs what
+; the windows look like after each call, as facts that e2e.sh checks against the host's own window
+; sizes:
 ;
-;   wizard <W> x <H>, screen height <S>
-;   rect <class> <left> <top> <width> <height>       a window's outer rectangle
-;   exstyle <class> $<style>                          a window's extended style
-;   visible <class> True|False
+;   Test: wizard <W> x <H>, screen height <S>
+;   Test: rect <class> <left> <top> <width> <height>  a window's outer rectangle
+;   Test: exstyle <class> $<style>                     a window's extended style
+;   Test: visible <class> True|False
 ;
 ; The library's timers tick through the message loop of the host's thread. The script runs that
 ; loop itself (KelviraPump, Pump.iss) until a thread timer of its own, started after the library's
@@ -26,8 +27,9 @@ Uninstallable=no
 OutputBaseFilename=PreviewModes
 Compression=none
 
+#define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
-#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Common.iss"
 #include AddBackslash(SourcePath) + "Pump.iss"
 
 [Code]
@@ -47,33 +49,36 @@ function ShowWindow(Wnd: HWND; Command: Integer): BOOL;
   external 'ShowWindow@user32.dll stdcall';
 function GetSystemMetrics(Index: Integer): Integer;
   external 'GetSystemMetrics@user32.dll stdcall';
+function GetClassName(Wnd: HWND; ClassName: String; MaxCount: Integer): Integer;
+  external 'GetClassNameW@user32.dll stdcall';
 
 var
   Preview: TSetupForm;
+
+{ The window's class, which reads the same in every run. }
+function ClassText(Wnd: HWND): String;
+begin
+  Result := StringOfChar(' ', 256);
+  SetLength(Result, GetClassName(Wnd, Result, 256));
+end;
 
 procedure LogRect(Wnd: HWND);
 var
   Rect: TRect;
 begin
   GetWindowRect(Wnd, Rect);
-  LogKelvira(Format('rect %s %d %d %d %d', [LogWndText(Wnd), Rect.Left, Rect.Top,
+  Log(Format('Test: rect %s %d %d %d %d', [ClassText(Wnd), Rect.Left, Rect.Top,
     Rect.Right - Rect.Left, Rect.Bottom - Rect.Top]));
 end;
 
 procedure LogExStyle(Wnd: HWND);
 begin
-  LogKelvira(Format('exstyle %s $%x', [LogWndText(Wnd), GetWindowLong(Wnd, GWL_EXSTYLE)]));
+  Log(Format('Test: exstyle %s $%x', [ClassText(Wnd), GetWindowLong(Wnd, GWL_EXSTYLE)]));
 end;
 
 procedure LogVisible(Wnd: HWND);
 begin
-  LogKelvira(Format('visible %s %s', [LogWndText(Wnd), LogBooleanText(IsWindowVisible(Wnd))]));
-end;
-
-function InitializeSetup: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
+  Log(Format('Test: visible %s %s', [ClassText(Wnd), BooleanText(IsWindowVisible(Wnd))]));
 end;
 
 procedure InitializeWizard;
@@ -84,7 +89,7 @@ var
 begin
   Wizard := WizardForm.Handle;
   GetWindowRect(Wizard, Rect);
-  LogKelvira(Format('wizard %d x %d, screen height %d', [Rect.Right - Rect.Left,
+  Log(Format('Test: wizard %d x %d, screen height %d', [Rect.Right - Rect.Left,
     Rect.Bottom - Rect.Top, GetSystemMetrics(SM_CYSCREEN)]));
 #if Mode == "CopyPreview"
   Preview := CreateCustomForm;
@@ -93,20 +98,20 @@ begin
   Margins.Top := 3;
   Margins.Bottom := 4;
   { The reductions apply only to the exact sizing, height first. }
-  LoggedCopyPreview(Preview.Handle, Wizard, False, False, 7, 9, Margins);
+  TaskBarV10(Preview.Handle, Wizard, False, False, 7, 9, Margins);
   LogRect(Preview.Handle);
   LogVisible(Preview.Handle);
-  LoggedCopyPreview(Preview.Handle, Wizard, True, True, 7, 9, Margins);
+  TaskBarV10(Preview.Handle, Wizard, True, True, 7, 9, Margins);
   LogRect(Preview.Handle);
   KelviraPump;
   LogRect(Preview.Handle);
 #elif Mode == "ThumbPreview"
   Preview := CreateCustomForm;
-  LoggedThumbPreview(Preview.Handle, Wizard, False);
+  TaskBarV12(Preview.Handle, Wizard, False);
   LogRect(Preview.Handle);
   LogVisible(Preview.Handle);
   { With glass, a tick paints the preview once. }
-  LoggedThumbPreview(Preview.Handle, Wizard, True);
+  TaskBarV12(Preview.Handle, Wizard, True);
   LogRect(Preview.Handle);
   KelviraPump;
   LogRect(Preview.Handle);
@@ -114,7 +119,7 @@ begin
   App := FindWindowByClassName('TApplication');
   LogExStyle(Wizard);
   LogVisible(App);
-  LoggedOwnButton(Wizard);
+  TaskBarV11(Wizard);
   LogExStyle(Wizard);
 #else
   #error Unknown Mode
@@ -131,16 +136,16 @@ begin
 #endif
 end;
 
+#if Mode == "OwnButton"
+{ After the include file's teardown, made by its own handler before this one, nothing hides the
+  application window again. }
 procedure DeinitializeSetup;
 var
   App: HWND;
 begin
-  LoggedDestroy;
-#if Mode == "OwnButton"
-  { After the teardown nothing hides the application window again. }
   App := FindWindowByClassName('TApplication');
   ShowWindow(App, SW_SHOWNA);
   KelviraPump;
   LogVisible(App);
-#endif
 end;
+#endif

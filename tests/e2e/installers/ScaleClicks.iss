@@ -18,8 +18,9 @@ Uninstallable=no
 OutputBaseFilename=ScaleClicks
 Compression=none
 
+#define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
-#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Common.iss"
 #include AddBackslash(SourcePath) + "Pump.iss"
 
 [Code]
@@ -28,22 +29,21 @@ var
 
 procedure CountClick(Index: Integer);
 begin
-  LogKelvira(Format('click %d', [Index]));
+  Log(Format('Test: click %d', [Index]));
   Counted := Counted + 1;
-  LoggedButtonToolTip(Index, Format('Kelvira: counted %d', [Counted]));
+  TaskBarButtonToolTipW(Index, Format('Kelvira: counted %d', [Counted]));
 end;
 
 procedure LockClick(Index: Integer);
 begin
-  LogKelvira(Format('click %d', [Index]));
-  LoggedButtonEnabled(Index, False);
-  LoggedSetToolTip(0, 'Kelvira: locked');
+  Log(Format('Test: click %d', [Index]));
+  TaskBarButtonEnabled(Index, False);
+  SetTaskBarToolTipW(0, 'Kelvira: locked');
 end;
 
 function InitializeSetup: Boolean;
 begin
-  LogKelviraLoaded;
-  LoggedSetToolTip(0, 'Kelvira: from InitializeSetup');
+  SetTaskBarToolTipW(0, 'Kelvira: from InitializeSetup');
   Result := True;
 end;
 
@@ -52,18 +52,18 @@ var
   Index: Integer;
 begin
   if CurStep = ssPostInstall then begin
-    Index := LoggedAddButton(SystemIcon(IDI_INFORMATION), 'Kelvira: count',
+    Index := TaskBarAddButtonW(SystemIcon(IDI_INFORMATION), 'Kelvira: count',
       CreateCallback(@CountClick), True);
-    Index := LoggedAddButton(SystemIcon(IDI_WARNING), 'Kelvira: lock', CreateCallback(@LockClick),
+    Index := TaskBarAddButtonW(SystemIcon(IDI_WARNING), 'Kelvira: lock', CreateCallback(@LockClick),
       True);
-    LoggedUpdateButtons(0);
+    TaskBarUpdateButtons(0);
     { The recorder's clicks are waiting: this call runs them before it takes effect. }
-    LoggedSetProgressValue(0, 30);
+    SetTaskBarProgressValue(0, 30);
     { The display's scale changed after that value. }
     KelviraPump;
-    LoggedSetProgressValue(0, 60);
-    Index := LoggedAddButton(SystemIcon(IDI_QUESTION), 'Kelvira: added late',
+    SetTaskBarProgressValue(0, 60);
+    Index := TaskBarAddButtonW(SystemIcon(IDI_QUESTION), 'Kelvira: added late',
       CreateCallback(@CountClick), True);
-    LoggedSetProgressValue(0, 90);
+    SetTaskBarProgressValue(0, 90);
   end;
 end;

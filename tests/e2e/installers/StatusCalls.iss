@@ -19,8 +19,9 @@ Uninstallable=no
 OutputBaseFilename=StatusCalls
 Compression=none
 
+#define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
-#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Common.iss"
 #include AddBackslash(SourcePath) + "Pump.iss"
 
 [Code]
@@ -32,12 +33,6 @@ function GetWindowLong(Wnd: HWND; Index: Integer): LongInt;
   external 'GetWindowLongW@user32.dll stdcall';
 function SetWindowLong(Wnd: HWND; Index: Integer; NewLong: LongInt): LongInt;
   external 'SetWindowLongW@user32.dll stdcall';
-
-function InitializeSetup: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
-end;
 
 procedure InitializeWizard;
 var
@@ -55,33 +50,33 @@ begin
   { The 8-bit form, in the system's code page (1252 under Wine): "Gruesse, 1/2 euro - fertig"
     with u-umlaut, sharp s, one-half sign, euro sign and em dash; the last two are where
     Windows-1252 parts from Latin-1. Then the empty text, and both again in the W form. }
-  LoggedSetToolTipA(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
-  LoggedSetToolTipA(0, '');
-  LoggedSetToolTip(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
-  LoggedSetToolTip(0, '');
+  SetTaskBarToolTip(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
+  SetTaskBarToolTip(0, '');
+  SetTaskBarToolTipW(0, 'Gr'#$00FC#$00DF'e, '#$00BD' '#$20AC' '#$2014' fertig');
+  SetTaskBarToolTipW(0, '');
 
-  LoggedSetProgressValue(0, 10);
-  LoggedSetProgressState(0, TBPF_INDETERMINATE);
+  SetTaskBarProgressValue(0, 10);
+  SetTaskBarProgressState(0, TBPF_INDETERMINATE);
   { Held back while no bar is shown; the last one goes out with the next state that shows one. }
-  LoggedSetProgressValue(0, 20);
-  LoggedSetProgressValue(0, 30);
-  LoggedSetProgressState(0, TBPF_PAUSED);
+  SetTaskBarProgressValue(0, 20);
+  SetTaskBarProgressValue(0, 30);
+  SetTaskBarProgressState(0, TBPF_PAUSED);
 
   { Passed on as they are: no clamping, and -1 widened with its sign. }
-  LoggedSetProgressValue(Wizard, 150);
-  LoggedSetProgressValue(Wizard, -1);
+  SetTaskBarProgressValue(Wizard, 150);
+  SetTaskBarProgressValue(Wizard, -1);
 
-  LoggedSetProgressState(Wizard, TBPF_NOPROGRESS);
-  LoggedSetProgressValue(Wizard, 40);
+  SetTaskBarProgressState(Wizard, TBPF_NOPROGRESS);
+  SetTaskBarProgressValue(Wizard, 40);
   { A number that names no state is passed on; it lifts the hold without sending the value. }
-  LoggedSetProgressState(Wizard, 3);
-  LoggedSetProgressValue(Wizard, 45);
+  SetTaskBarProgressState(Wizard, 3);
+  SetTaskBarProgressValue(Wizard, 45);
 
   { The W form with a description, then none; the 8-bit form has no description to give. }
-  LoggedSetOverlayIcon(0, SystemIcon(IDI_INFORMATION), 'Hinweis '#$2014' fertig');
-  LoggedSetOverlayIcon(Wizard, 0, '');
-  LoggedSetOverlayIconA(0, SystemIcon(IDI_WARNING));
-  LoggedSetOverlayIconA(Wizard, 0);
+  SetTaskBarOverlayIconW(0, SystemIcon(IDI_INFORMATION), 'Hinweis '#$2014' fertig');
+  SetTaskBarOverlayIconW(Wizard, 0, '');
+  SetTaskBarOverlayIcon(0, SystemIcon(IDI_WARNING));
+  SetTaskBarOverlayIcon(Wizard, 0);
 end;
 
 procedure CurPageChanged(CurPageID: Integer);
@@ -95,14 +90,14 @@ end;
 procedure CurStepChanged(CurStep: TSetupStep);
 begin
   case CurStep of
-    ssInstall: LoggedSetProgressState(0, TBPF_ERROR);
+    ssInstall: SetTaskBarProgressState(0, TBPF_ERROR);
     ssPostInstall:
       begin
-        LoggedSetProgressState(0, TBPF_NORMAL);
-        LoggedDestroy;
-        LoggedDestroy;
+        SetTaskBarProgressState(0, TBPF_NORMAL);
+        TaskBarDestroy;
+        TaskBarDestroy;
         { TaskBarDestroy leaves the status exports working. }
-        LoggedSetToolTip(0, 'after TaskBarDestroy');
+        SetTaskBarToolTipW(0, 'after TaskBarDestroy');
       end;
   end;
 end;
@@ -110,6 +105,6 @@ end;
 procedure DeinitializeSetup;
 begin
   { The last call watched the window again. The include file's own handler, which runs before
-    this one, takes the watcher out; the logged call is the third that e2e.sh counts. }
-  LoggedDestroy;
+    this one, takes the watcher out; this call after it is the fourth that e2e.sh counts. }
+  TaskBarDestroy;
 end;

@@ -21,19 +21,14 @@ Uninstallable=no
 OutputBaseFilename=Texts
 Compression=none
 
+#define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
-#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
+#include AddBackslash(SourcePath) + "Common.iss"
 #include AddBackslash(SourcePath) + "Pump.iss"
 
 [Code]
 procedure ButtonClicked(Index: Integer);
 begin
-end;
-
-function InitializeSetup: Boolean;
-begin
-  LogKelviraLoaded;
-  Result := True;
 end;
 
 procedure InitializeWizard;

@@ -3,6 +3,10 @@
 ; owner of the button. The include file installs a copy of Kelvira.dll to {app} for the
 ; uninstaller, which goes with the rest of {app} at the end, and stays when the uninstallation is
 ; called off. The script calls none of the include file's handlers, on Inno Setup 6.0.2 too.
+;
+; With the include file's log (KelviraLog), but for /DWithoutLog: then the Uninstall exports are
+; the include file's own routines that call the DLL only once the uninstaller has loaded it, and
+; the script looks for the DLL itself as Setup starts.
 
 [Setup]
 AppName=Kelvira Uninstall
@@ -15,29 +19,31 @@ PrivilegesRequired=lowest
 OutputBaseFilename=Uninstall
 Compression=none
 
+#ifndef WithoutLog
+  #define KelviraLog
+#endif
 #define KelviraUninstall
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"
-#include AddBackslash(SourcePath) + "..\..\..\demo\KelviraLog.iss"
 
 [Code]
+#ifdef WithoutLog
+function GetModuleHandle(Name: String): THandle;
+  external 'GetModuleHandleW@kernel32.dll stdcall';
+
+{ Setup loaded the DLL before the script's first line. }
 function InitializeSetup: Boolean;
 begin
-  LogKelviraLoaded;
+  Log(Format('Test: Kelvira.dll loaded at $%x', [GetModuleHandle('Kelvira.dll')]));
   Result := True;
 end;
+#endif
 
 { /KelviraDecline=yes calls the uninstallation off, as a user who declines it does. }
 function InitializeUninstall: Boolean;
 begin
   Result := ExpandConstant('{param:KelviraDecline|no}') <> 'yes';
   if not Result then
-    LogKelvira('uninstallation declined');
-end;
-
-procedure UninstallProgress(Value: Integer);
-begin
-  LogKelvira(Format('UninstallSetTaskBarProgressValue(0, %d)', [Value]));
-  UninstallSetTaskBarProgressValue(0, Value);
+    Log('Test: uninstallation declined');
 end;
 
 procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
@@ -45,12 +51,9 @@ begin
   case CurUninstallStep of
     usUninstall:
       begin
-        LogKelvira('UninstallSetTaskBarToolTipW(0, ''Kelvira: uninstalling'')');
         UninstallSetTaskBarToolTipW(0, 'Kelvira: uninstalling');
-        { The uninstaller loads the DLL at its first call. }
-        LogKelviraLoaded;
-        UninstallProgress(25);
+        UninstallSetTaskBarProgressValue(0, 25);
       end;
-    usPostUninstall: UninstallProgress(100);
+    usPostUninstall: UninstallSetTaskBarProgressValue(0, 100);
   end;
 end;

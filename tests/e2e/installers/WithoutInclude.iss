@@ -33,12 +33,12 @@ function LoadIcon(Instance: THandle; Name: LongInt): THandle;
 
 procedure Clicked(Index: Integer);
 begin
-  Log(Format('Kelvira: click %d', [Index]));
+  Log(Format('Test: click %d', [Index]));
 end;
 
 function InitializeSetup: Boolean;
 begin
-  Log(Format('Kelvira: Kelvira.dll loaded at $%x', [GetModuleHandle('Kelvira.dll')]));
+  Log(Format('Test: Kelvira.dll loaded at $%x', [GetModuleHandle('Kelvira.dll')]));
   Result := True;
 end;
 
@@ -48,13 +48,13 @@ begin
   { IDI_INFORMATION, shared by the system }
   TaskBarAddButtonW(LoadIcon(0, 32516), 'Kelvira: a button', CreateCallback(@Clicked), True);
   TaskBarUpdateButtons(0);
-  Log('Kelvira: set up');
+  Log('Test: set up');
 end;
 
 procedure CurStepChanged(CurStep: TSetupStep);
 begin
   if CurStep = ssInstall then begin
     SetTaskBarProgressValue(0, 50);
-    Log('Kelvira: progress');
+    Log('Test: progress');
   end;
 end;
