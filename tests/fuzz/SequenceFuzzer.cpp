@@ -111,6 +111,11 @@ enum class Click : uint8_t {
     Count
 };
 
+const char* const ClickNames[] = {
+    "None",       "Record",     "Disable",       "Destroy",      "InstallElsewhere", "Retip",
+    "AddAnother", "HideWindow", "DestroyWindow", "RestartShell", "ClickAnother",     "StartCopy"};
+static_assert(std::size(ClickNames) == static_cast<size_t>(Click::Count));
+
 struct Slot {
     Click click = Click::None;
     uint8_t argument = 0;
@@ -250,6 +255,14 @@ void Traced(std::string line) {
     Trace.push_back(std::move(line));
     if (Tracing) {
         std::fprintf(stderr, "fuzz: %zu %s\n", Trace.size() - 1, Trace.back().c_str());
+    }
+}
+
+// Where the input's bytes of the steps so far end, when tracing: two decodings of an input that
+// show the same steps and the same places took the same bytes for each.
+void TraceRead(const Input& in) {
+    if (Tracing) {
+        std::fprintf(stderr, "fuzz: %zu read to byte %zu\n", Trace.size() - 1, in.Position());
     }
 }
 
@@ -690,7 +703,7 @@ void MakeWindow(Input& in, const char16_t* className, HWND reuse = nullptr) {
            Hex(static_cast<ULONG>(made.style)) + " exstyle " +
            Hex(static_cast<ULONG>(made.exStyle)) + (made.owner ? " owned" : "") +
            (ownProcedure ? "" : " without a procedure") + " at " + winsim::Text(placement.rect) +
-           ((more & 0x08) != 0 ? " shown" : ""));
+           ((more & 0x10) != 0 ? " framed" : "") + ((more & 0x08) != 0 ? " shown" : ""));
 }
 
 void MakeMachine(Input& in) {
@@ -702,6 +715,7 @@ void MakeMachine(Input& in) {
            std::to_string(versions[version][1]));
 
     const uint8_t flags = in.Byte();
+    Note(std::string("flags ") + Hex(flags));
     winsim::SetAnsiCodePage((flags & 1) != 0 ? 65001 : 1252);
     switch (flags >> 1 & 3) {
     case 1:
@@ -721,12 +735,12 @@ void MakeMachine(Input& in) {
             }
         }
         winsim::AddModule(u"dwmapi.dll", functions);
+        Note(std::string("dwmapi of ") + Hex(present));
         break;
     }
     default:
         break;
     }
-    Note(std::string("flags ") + Hex(flags));
     Setup.creationFails = (flags & 0x08) != 0;
     Setup.hrInitFails = (flags & 0x10) != 0;
     winsim::Shell().noButton =
@@ -749,6 +763,7 @@ void MakeMachine(Input& in) {
     const uint8_t later = in.Byte();
     Setup.renewalCreationFails = (later & 1) != 0;
     Setup.renewalHrInitFails = (later & 2) != 0;
+    Note(std::string("later ") + Hex(later));
     if ((later & 4) != 0) {
         const char* operation = TaskbarOperations[in.Byte() % std::size(TaskbarOperations)];
         const int occurrence = 1 + in.Byte() % 4;
@@ -962,7 +977,7 @@ void RunStep(Op op, Input& in) {
         const Slot slot = SlotArgument(in);
         const DWORD background = flag();
         Note(handle, unicode ? Shown(tip16) : Shown(tip8),
-             "click " + std::to_string(static_cast<int>(slot.click)) + "/" +
+             std::string("click ") + ClickNames[static_cast<int>(slot.click)] + "/" +
                  std::to_string(slot.argument),
              background);
         AddButton(unicode, handle, tip8, tip16, slot, background);
@@ -1010,7 +1025,7 @@ void RunStep(Op op, Input& in) {
         const UINT message = messages[in.Byte() % std::size(messages)];
         const WPARAM wParam = CommandArgument(in);
         const LPARAM lParam = in.Byte();
-        Note(target, Hex(message), Hex(wParam));
+        Note(target, Hex(message), Hex(wParam), Hex(lParam));
         Deliver(target, message, wParam, lParam);
         break;
     }
@@ -1054,13 +1069,16 @@ void RunStep(Op op, Input& in) {
     case Op::Restart:
         winsim::RestartShell();
         break;
-    case Op::Reload:
-        if (const bool teardown = in.Chance(4); Model.loaded) {
+    case Op::Reload: {
+        const bool teardown = in.Chance(4);
+        Note(std::string(teardown ? "after TaskBarDestroy" : "alone"));
+        if (Model.loaded) {
             Unload(teardown);
             UnfollowedCalls = true;
         }
         Load();
         break;
+    }
     case Op::HostSubclass: {
         const HWND target = window();
         const int n = IndexOf(target);
@@ -1148,6 +1166,7 @@ std::map<HWND, std::string> ShownButtons() {
 
 void RunInput(Input& in) {
     MakeMachine(in);
+    TraceRead(in);
     Load();
     CheckMachine("after the load");
     for (int step = 0; step < MaxSteps && in.More(); ++step) {
@@ -1155,6 +1174,7 @@ void RunInput(Input& in) {
         Traced(OpNames[static_cast<int>(op)]);
         winsim::ClearCalls();
         RunStep(op, in);
+        TraceRead(in);
         CheckMachine(std::string("after step ") + std::to_string(step) + " (" + Trace.back() + ")");
     }
     // The shell answers again, and what it did not take comes back with the retries.
@@ -1179,7 +1199,10 @@ void RunInput(Input& in) {
     }
     ButtonsShown = ShownButtons();
     // An input that has run out ends with the teardown.
-    if (const bool teardown = in.Chance(4); Model.loaded) {
+    const bool teardown = in.Chance(4);
+    Traced(std::string("the end ") + (teardown ? "after TaskBarDestroy" : "alone"));
+    TraceRead(in);
+    if (Model.loaded) {
         Unload(teardown);
         CheckMachine("after the unload");
     }
