@@ -891,56 +891,15 @@ constexpr Do StepKinds[] = {
 static_assert(std::size(StepKinds) == 36);
 
 // The steps that call an export.
+constexpr Do Exports[] = {Do::Value,     Do::State,       Do::Tooltip,    Do::Overlay,
+                          Do::TooltipW,  Do::OverlayW,    Do::AddButton,  Do::AddButtonW,
+                          Do::Enable,    Do::ButtonTip,   Do::ButtonTipW, Do::ButtonIcon,
+                          Do::Update,    Do::CopyPreview, Do::OwnButton,  Do::ThumbPreview,
+                          Do::Destroy,   Do::Log,         Do::IconAndTip, Do::IconAndTipW,
+                          Do::ForgetIcon};
+
 bool IsExport(Do what) {
-    switch (what) {
-    case Do::Value:
-    case Do::State:
-    case Do::Tooltip:
-    case Do::Overlay:
-    case Do::TooltipW:
-    case Do::OverlayW:
-    case Do::AddButton:
-    case Do::AddButtonW:
-    case Do::Enable:
-    case Do::ButtonTip:
-    case Do::ButtonTipW:
-    case Do::ButtonIcon:
-    case Do::Update:
-    case Do::CopyPreview:
-    case Do::OwnButton:
-    case Do::ThumbPreview:
-    case Do::Destroy:
-    case Do::Log:
-    case Do::IconAndTip:
-    case Do::IconAndTipW:
-    case Do::ForgetIcon:
-        return true;
-    case Do::Send:
-    case Do::Subclass:
-    case Do::CheckProc:
-    case Do::Show:
-    case Do::Hide:
-    case Do::Restart:
-    case Do::ShellClick:
-    case Do::Reload:
-    case Do::ChangeDisplay:
-    case Do::Busy:
-    case Do::EndExplorer:
-    case Do::Pumping:
-    case Do::Wait:
-    case Do::Clock:
-    case Do::Pump:
-    case Do::NewWindow:
-    case Do::Move:
-    case Do::DestroyWindow:
-    case Do::ExStyle:
-    case Do::SubclassPassingOn:
-    case Do::ReuseHandle:
-    case Do::LogTearsDown:
-    case Do::Count:
-        break;
-    }
-    return false;
+    return std::find(std::begin(Exports), std::end(Exports), what) != std::end(Exports);
 }
 
 // Calls of the exports are no steps while the library is not loaded (its load failed).
