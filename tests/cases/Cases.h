@@ -57,7 +57,9 @@ enum class Do {
     Update,     // TaskBarUpdateButtons(wnd)
     Destroy,    // TaskBarDestroy()
     Send,       // SendMessage(wnd, message, wParam, lParam), as the shell or another window would
-    Subclass,   // the host puts a later procedure of its own in place of the window's: no chain
+    // The host puts a later procedure of its own in place of the window's, which passes nothing
+    // on to the one before it.
+    Subclass,
     CheckProc,  // records "proc <wnd> own", "later", "none" or "replaced"
     OwnButton,  // TaskBarV11(wnd)
     Show,       // the host shows the window (without activating it)
