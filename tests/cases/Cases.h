@@ -19,7 +19,8 @@ enum class Icon { None, First, Second, Third, Count };
 const char* Name(Icon icon);
 
 // What a button's click procedure does when the shell reports a click on it. Each kind that does
-// something records "click N" first.
+// something records "click N" first. The shared cases and the sequence fuzzer (tests/fuzz) give
+// them alike; the fuzzer's procedures record which slot ran and check the click.
 enum class Click {
     None,           // no procedure: ClickProc 0
     Record,         // records the click
@@ -28,9 +29,22 @@ enum class Click {
     InstallOnOther, // ... then installs the toolbar on the Other window
     InstallOnGone,  // ... then installs the toolbar on a handle that names no window
     Progress,       // ... then sets the Wizard window's progress value to 77
+    // The fuzzer's, which need its windows or an argument of the button's; a row that gives one
+    // fails in the cases' runner.
+    InstallElsewhere, // ... then installs the toolbar on the window the argument picks
+    Retip,            // ... then sets its own button's tip to "clicked"
+    AddAnother,       // ... then adds a button, "more", that records its clicks
+    HideWindow,       // ... then the host hides the window clicked
+    DestroyWindow,    // ... then the host destroys the window clicked
+    RestartShell,     // ... then Explorer restarts, and the message loop runs
+    ClickAnother,     // ... then a click on the next button comes while this one is handled
+    StartCopy,        // ... then TaskBarV10 copies the window clicked into the argument's
+    Count
 };
+const char* Name(Click click);
 
-// One thing a script or the shell does.
+// One thing a script, the host or the shell does: a step of a shared case, or of the sequence
+// fuzzer's (tests/fuzz), which reads the same arguments from its input, any handle and text.
 enum class Do {
     Value,      // SetTaskBarProgressValue(wnd, number)
     State,      // SetTaskBarProgressState(wnd, number)
@@ -43,7 +57,9 @@ enum class Do {
     Update,     // TaskBarUpdateButtons(wnd)
     Destroy,    // TaskBarDestroy()
     Send,       // SendMessage(wnd, message, wParam, lParam), as the shell or another window would
-    Subclass,   // the host puts a later procedure of its own in place of the window's
+    // The host puts a later procedure of its own in place of the window's, which passes nothing
+    // on to the one before it.
+    Subclass,
     CheckProc,  // records "proc <wnd> own", "later", "none" or "replaced"
     OwnButton,  // TaskBarV11(wnd)
     Show,       // the host shows the window (without activating it)
@@ -55,7 +71,9 @@ enum class Do {
     OverlayW,   // SetTaskBarOverlayIconW(wnd, icon, description)
     AddButtonW, // TaskBarAddButtonW(icon, text, click, number as Background)
     ButtonTipW, // TaskBarButtonToolTipW(index, text)
-    Reload,     // the host unloads the library and loads it again (a script's UnloadDLL)
+    // The host unloads the library and loads it again (a script's UnloadDLL); `number` 1: after
+    // TaskBarDestroy, as a host's DeinitializeSetup calls it.
+    Reload,
     // The shell as it answers (tests/shell/ShellModel.h):
     ChangeDisplay, // the display's scale changes: "TaskbarCreated" to every window, buttons kept
     Busy,          // Explorer is busy for the next `number` calls: each fails with ERROR_TIMEOUT
@@ -66,7 +84,28 @@ enum class Do {
     IconAndTip,    // TaskBarButtonIconAndTip(index, icon, text)
     IconAndTipW,   // TaskBarButtonIconAndTipW(index, icon, text as UTF-16)
     ForgetIcon,    // TaskBarForgetIcon(icon), as the include file's KelviraFreeIcon does
+    // The fuzzer's, on its windows and its clock; the cases' runner runs Pump, and a row that
+    // gives any other fails there.
+    CopyPreview,  // TaskBarV10(preview, source, ...): a window's client area copied into another
+    ThumbPreview, // TaskBarV12(preview, source, glass): a live thumbnail of one drawn in the other
+    Clock,        // `number` milliseconds go by: the timers run, and nothing posted is delivered
+    // The message loop runs until nothing is posted, and the slow shell makes the buttons it
+    // promised meanwhile; a case's steps get it after each step that is not held.
+    Pump,
+    NewWindow,     // the host makes a window
+    Move,          // SetWindowPos(wnd, ...): the window moved, sized, shown or hidden
+    DestroyWindow, // the host destroys a window
+    ExStyle,       // the window's extended style changes: tool window, app window, both or none
+    // The host puts a procedure of its own in front of the window's, which passes every message
+    // on; once a window.
+    SubclassPassingOn,
+    ReuseHandle, // a window destroyed, and its handle given to a new window, as Windows reuses them
+    // The log procedure in place calls TaskBarDestroy when next told that the shell made a button
+    // late.
+    LogTearsDown,
+    Count
 };
+const char* Name(Do what);
 
 // The log procedures a Log step registers.
 enum class LogProcedure {

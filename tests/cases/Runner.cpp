@@ -83,6 +83,17 @@ void* ClickProcedure(Click click) {
     case Click::Progress:
         procedure = ProgressClick;
         break;
+    case Click::InstallElsewhere:
+    case Click::Retip:
+    case Click::AddAnother:
+    case Click::HideWindow:
+    case Click::DestroyWindow:
+    case Click::RestartShell:
+    case Click::ClickAnother:
+    case Click::StartCopy:
+    case Click::Count:
+        ADD_FAILURE() << "the fuzzer's click procedure " << Name(click) << " in a case";
+        break;
     }
     return reinterpret_cast<void*>(procedure);
 }
@@ -142,15 +153,7 @@ std::string ProcName(Wnd wnd, WNDPROC proc) {
 }
 
 std::string StepText(const Step& step) {
-    static const char* const names[] = {
-        "Value",       "State",       "Tooltip",    "Overlay",    "AddButton", "Enable",
-        "ButtonTip",   "ButtonIcon",  "Update",     "Destroy",    "Send",      "Subclass",
-        "CheckProc",   "OwnButton",   "Show",       "Hide",       "Restart",   "ShellClick",
-        "TooltipW",    "OverlayW",    "AddButtonW", "ButtonTipW", "Reload",    "ChangeDisplay",
-        "Busy",        "EndExplorer", "Pumping",    "Wait",       "Log",       "IconAndTip",
-        "IconAndTipW", "ForgetIcon"};
-    static_assert(std::size(names) == static_cast<size_t>(Do::ForgetIcon) + 1);
-    return std::string(names[static_cast<int>(step.what)]) + " " + Name(step.wnd) + " number " +
+    return std::string(Name(step.what)) + " " + Name(step.wnd) + " number " +
            std::to_string(step.number) + " index " + std::to_string(step.index) + " wParam " +
            Hex(step.wParam);
 }
@@ -260,6 +263,9 @@ void RunStep(World& world, const Step& step) {
         world.Restart();
         break;
     case Do::Reload:
+        if (number != 0) {
+            dll.TaskBarDestroy();
+        }
         world.Reload();
         break;
     case Do::ShellClick:
@@ -298,6 +304,22 @@ void RunStep(World& world, const Step& step) {
         EventLog.push_back(std::string("proc ") + Name(step.wnd) + " " + ProcName(step.wnd, proc));
         break;
     }
+    case Do::Pump:
+        world.Pump();
+        break;
+    case Do::CopyPreview:
+    case Do::ThumbPreview:
+    case Do::Clock:
+    case Do::NewWindow:
+    case Do::Move:
+    case Do::DestroyWindow:
+    case Do::ExStyle:
+    case Do::SubclassPassingOn:
+    case Do::ReuseHandle:
+    case Do::LogTearsDown:
+    case Do::Count:
+        ADD_FAILURE() << "the fuzzer's step " << Name(step.what) << " in a case";
+        break;
     }
 }
 

@@ -15,6 +15,8 @@ class Input {
     Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     bool More() const { return at_ < size_; }
+    // How many bytes were read, for a trace of which bytes each step took.
+    size_t Position() const { return at_; }
 
     uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
     uint16_t Half() { return static_cast<uint16_t>(Byte() | Byte() << 8); }

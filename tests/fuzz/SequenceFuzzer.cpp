@@ -14,12 +14,14 @@
 //   later    1 the creation, 2 the HrInit of the object made anew after a restart fails; 4 an
 //            operation of the taskbar list fails once (its index and occurrence follow)
 //   windows  the host's application window, a count, the other windows (MakeWindow)
-//   steps    an operation byte (Op), then its arguments (RunStep), until the input ends
+//   steps    a step's byte (StepKinds, the shared cases' kinds of step), then its arguments
+//            (RunStep), until the input ends
 // Every value is taken modulo what it chooses from, so any input is a valid one.
 #include "Input.h"
 #include "LibraryImage.h"
 
 #include "../KelviraExports.h"
+#include "../cases/Cases.h"
 
 #include <winsim/winsim.h>
 
@@ -40,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+using cases::Click;
+using cases::Do;
 using fuzz::Input;
 
 namespace {
@@ -95,22 +99,7 @@ struct Delivery {
     int clicks;  // calls of click procedures
 };
 
-enum class Click : uint8_t {
-    None, // no procedure
-    Record,
-    Disable,          // disables its own button
-    Destroy,          // TaskBarDestroy
-    InstallElsewhere, // TaskBarUpdateButtons for a window of the fuzzer's choice
-    Retip,            // changes its own button's tip
-    AddAnother,       // adds a button
-    HideWindow,       // the host hides the clicked window
-    DestroyWindow,    // the host destroys the clicked window
-    RestartShell,     // Explorer restarts, and the message loop runs
-    ClickAnother,     // a click on the next button arrives while this one is handled
-    StartCopy,        // TaskBarV10 from the clicked window into one of the fuzzer's choice
-    Count
-};
-
+// A button's click procedure, and the argument of those that pick a window.
 struct Slot {
     Click click = Click::None;
     uint8_t argument = 0;
@@ -255,6 +244,14 @@ void Traced(std::string line) {
     }
 }
 
+// Where the input's bytes of the steps so far end, when tracing: two decodings of an input that
+// show the same steps and the same places took the same bytes for each.
+void TraceRead(const Input& in) {
+    if (Tracing) {
+        std::fprintf(stderr, "fuzz: %zu read to byte %zu\n", Trace.size() - 1, in.Position());
+    }
+}
+
 template <typename... Args> void Note(const Args&... args) {
     ((Trace.back() += ' ' + Shown(args)), ...);
     if (Tracing) {
@@ -395,6 +392,11 @@ void Clicked(int slot, LONG index) {
     switch (what.click) {
     case Click::None:
     case Click::Record:
+        break;
+    // The cases', on windows of roles the fuzzer has not: none of its inputs gives them.
+    case Click::InstallOnOther:
+    case Click::InstallOnGone:
+    case Click::Progress:
     case Click::Count:
         break;
     case Click::Disable:
@@ -566,8 +568,7 @@ void CheckProcessEnd(const ProcessEnded& end) {
 // sanitizers too; each must be one of the outcomes the include file knows.
 void WINAPI HearReport(LONG outcome, HWND, LONG value, LONG) {
     constexpr LONG Failed = 26;
-    if (!(outcome >= 0 && outcome <= 12) && !(outcome >= 20 && outcome <= 24) &&
-        outcome != Failed) {
+    if (!(outcome >= 0 && outcome <= 12) && !(outcome >= 20 && outcome <= 26)) {
         Fail("a report of outcome " + std::to_string(outcome));
     }
     if (outcome == Failed) {
@@ -705,7 +706,7 @@ void MakeWindow(Input& in, const char16_t* className, HWND reuse = nullptr) {
            Hex(static_cast<ULONG>(made.style)) + " exstyle " +
            Hex(static_cast<ULONG>(made.exStyle)) + (made.owner ? " owned" : "") +
            (ownProcedure ? "" : " without a procedure") + " at " + winsim::Text(placement.rect) +
-           ((more & 0x08) != 0 ? " shown" : ""));
+           ((more & 0x10) != 0 ? " framed" : "") + ((more & 0x08) != 0 ? " shown" : ""));
 }
 
 void MakeMachine(Input& in) {
@@ -717,6 +718,7 @@ void MakeMachine(Input& in) {
            std::to_string(versions[version][1]));
 
     const uint8_t flags = in.Byte();
+    Note(std::string("flags ") + Hex(flags));
     winsim::SetAnsiCodePage((flags & 1) != 0 ? 65001 : 1252);
     switch (flags >> 1 & 3) {
     case 1:
@@ -736,12 +738,12 @@ void MakeMachine(Input& in) {
             }
         }
         winsim::AddModule(u"dwmapi.dll", functions);
+        Note(std::string("dwmapi of ") + Hex(present));
         break;
     }
     default:
         break;
     }
-    Note(std::string("flags ") + Hex(flags));
     Setup.creationFails = (flags & 0x08) != 0;
     Setup.hrInitFails = (flags & 0x10) != 0;
     winsim::Shell().noButton =
@@ -764,6 +766,7 @@ void MakeMachine(Input& in) {
     const uint8_t later = in.Byte();
     Setup.renewalCreationFails = (later & 1) != 0;
     Setup.renewalHrInitFails = (later & 2) != 0;
+    Note(std::string("later ") + Hex(later));
     if ((later & 4) != 0) {
         const char* operation = TaskbarOperations[in.Byte() % std::size(TaskbarOperations)];
         const int occurrence = 1 + in.Byte() % 4;
@@ -853,9 +856,17 @@ Result Run(Result (*function)(Parameters...), Readers... read) {
     return std::apply(function, arguments);
 }
 
+// Which click procedure an input's byte picks, by its value modulo the table's size. The order is
+// the inputs': the corpus, the reproducers and tests/fuzz/make-seeds mean it so.
+constexpr Click ClickKinds[] = {Click::None,         Click::Record,           Click::Disable,
+                                Click::Destroy,      Click::InstallElsewhere, Click::Retip,
+                                Click::AddAnother,   Click::HideWindow,       Click::DestroyWindow,
+                                Click::RestartShell, Click::ClickAnother,     Click::StartCopy};
+static_assert(std::size(ClickKinds) == 12);
+
 Slot SlotArgument(Input& in) {
     const uint8_t click = in.Byte();
-    return {static_cast<Click>(click % static_cast<int>(Click::Count)), in.Byte()};
+    return {ClickKinds[click % std::size(ClickKinds)], in.Byte()};
 }
 
 // A boolean argument: false, true, or 0x100, which is false (its low byte counts).
@@ -879,67 +890,38 @@ WPARAM CommandArgument(Input& in) {
 
 // ---- The steps
 
-enum class Op : uint8_t {
-    Value,
-    State,
-    Tooltip,
-    Overlay,
-    TooltipW,
-    OverlayW,
-    AddButton,
-    AddButtonW,
-    Enable,
-    ButtonTip,
-    ButtonTipW,
-    ButtonIcon,
-    Update,
-    CopyPreview,
-    OwnButton,
-    ThumbPreview,
-    Destroy,
-    Clock,
-    Send,
-    ShellClick,
-    Pump,
-    NewWindow,
-    Move,
-    Show,
-    Hide,
-    DestroyWindow,
-    Restart,
-    Reload,
-    HostSubclass,
-    ExStyle,
-    ChangeDisplay, // "TaskbarCreated" to every window, the buttons kept
-    Busy,          // Explorer busy for a few calls
-    EndExplorer,   // Explorer gone until the next Restart
-    Pumping,       // calls run the posted messages before they answer, or no more
-    ReuseHandle,   // a window destroyed, and its handle given to a new window
-    LogTearsDown,  // the log procedure calls TaskBarDestroy when told of a button made late
-    Count
-};
+// Which step an input's byte picks, by its value modulo the table's size. The order is the
+// inputs': the corpus, the reproducers and tests/fuzz/make-seeds mean it so.
+constexpr Do StepKinds[] = {
+    // The exports
+    Do::Value, Do::State, Do::Tooltip, Do::Overlay, Do::TooltipW, Do::OverlayW, Do::AddButton,
+    Do::AddButtonW, Do::Enable, Do::ButtonTip, Do::ButtonTipW, Do::ButtonIcon, Do::Update,
+    Do::CopyPreview, Do::OwnButton, Do::ThumbPreview, Do::Destroy,
+    // The clock, the messages, the host and the shell
+    Do::Clock, Do::Send, Do::ShellClick, Do::Pump, Do::NewWindow, Do::Move, Do::Show, Do::Hide,
+    Do::DestroyWindow, Do::Restart, Do::Reload, Do::SubclassPassingOn, Do::ExStyle,
+    Do::ChangeDisplay, Do::Busy, Do::EndExplorer, Do::Pumping, Do::ReuseHandle, Do::LogTearsDown};
+// Its size is the modulus of every input's steps: a kind more changes what each input means.
+static_assert(std::size(StepKinds) == 36);
 
-const char* const OpNames[] = {"Value",          "State",         "Tooltip",       "Overlay",
-                               "TooltipW",       "OverlayW",      "AddButton",     "AddButtonW",
-                               "Enable",         "ButtonTip",     "ButtonTipW",    "ButtonIcon",
-                               "Update",         "TaskBarV10",    "TaskBarV11",    "TaskBarV12",
-                               "TaskBarDestroy", "Clock",         "Send",          "ShellClick",
-                               "Pump",           "NewWindow",     "Move",          "Show",
-                               "Hide",           "DestroyWindow", "Restart",       "Reload",
-                               "HostSubclass",   "ExStyle",       "ChangeDisplay", "Busy",
-                               "EndExplorer",    "Pumping",       "ReuseHandle",   "LogTearsDown"};
-static_assert(std::size(OpNames) == static_cast<size_t>(Op::Count));
+// The steps that call an export.
+constexpr Do Exports[] = {Do::Value,     Do::State,       Do::Tooltip,    Do::Overlay,
+                          Do::TooltipW,  Do::OverlayW,    Do::AddButton,  Do::AddButtonW,
+                          Do::Enable,    Do::ButtonTip,   Do::ButtonTipW, Do::ButtonIcon,
+                          Do::Update,    Do::CopyPreview, Do::OwnButton,  Do::ThumbPreview,
+                          Do::Destroy,   Do::Log,         Do::IconAndTip, Do::IconAndTipW,
+                          Do::ForgetIcon};
 
-bool IsExport(Op op) {
-    return op <= Op::Destroy;
+bool IsExport(Do what) {
+    return std::find(std::begin(Exports), std::end(Exports), what) != std::end(Exports);
 }
 
 // Calls of the exports are no steps while the library is not loaded (its load failed).
-void RunStep(Op op, Input& in) {
-    if (IsExport(op) && !Model.loaded) {
+void RunStep(Do what, Input& in) {
+    if (IsExport(what) && !Model.loaded) {
         return;
     }
-    UnfollowedCalls = UnfollowedCalls || (IsExport(op) && Model.tornDown);
+    UnfollowedCalls = UnfollowedCalls || (IsExport(what) && Model.tornDown);
     const auto window = [&] { return WindowAt(in.Byte()); };
     const auto state = [&] { return in.Number(States); };
     const auto index = [&] { return in.Number(Indexes); };
@@ -949,100 +931,99 @@ void RunStep(Op op, Input& in) {
     const auto icon = [&] { return IconArgument(in); };
     const auto flag = [&] { return FlagArgument(in); };
     const auto margins = [&] { return MarginsArgument(in); };
-    switch (op) {
-    case Op::Value:
+    switch (what) {
+    case Do::Value:
         Run(Dll.SetTaskBarProgressValue, window, state);
         break;
-    case Op::State:
+    case Do::State:
         Run(Dll.SetTaskBarProgressState, window, state);
         break;
-    case Op::Tooltip:
+    case Do::Tooltip:
         Run(Dll.SetTaskBarToolTip, window, text);
         break;
-    case Op::Overlay:
+    case Do::Overlay:
         Run(Dll.SetTaskBarOverlayIcon, window, icon);
         break;
-    case Op::TooltipW:
+    case Do::TooltipW:
         Run(Dll.SetTaskBarToolTipW, window, wide);
         break;
-    case Op::OverlayW:
+    case Do::OverlayW:
         Run(Dll.SetTaskBarOverlayIconW, window, icon, wide);
         break;
-    case Op::AddButton:
-    case Op::AddButtonW: {
+    case Do::AddButton:
+    case Do::AddButtonW: {
         const HICON handle = icon();
-        const bool unicode = op == Op::AddButtonW;
+        const bool unicode = what == Do::AddButtonW;
         const char* tip8 = unicode ? nullptr : text();
         const WCHAR* tip16 = unicode ? wide() : nullptr;
         const Slot slot = SlotArgument(in);
         const DWORD background = flag();
         Note(handle, unicode ? Shown(tip16) : Shown(tip8),
-             "click " + std::to_string(static_cast<int>(slot.click)) + "/" +
-                 std::to_string(slot.argument),
+             std::string("click ") + cases::Name(slot.click) + "/" + std::to_string(slot.argument),
              background);
         AddButton(unicode, handle, tip8, tip16, slot, background);
         break;
     }
-    case Op::Enable:
+    case Do::Enable:
         Run(Dll.TaskBarButtonEnabled, index, flag);
         break;
-    case Op::ButtonTip:
+    case Do::ButtonTip:
         Run(Dll.TaskBarButtonToolTip, index, text);
         break;
-    case Op::ButtonTipW:
+    case Do::ButtonTipW:
         Run(Dll.TaskBarButtonToolTipW, index, wide);
         break;
-    case Op::ButtonIcon:
+    case Do::ButtonIcon:
         Run(Dll.TaskBarButtonIcon, index, icon);
         break;
-    case Op::Update:
+    case Do::Update:
         Run(Dll.TaskBarUpdateButtons, window);
         break;
-    case Op::CopyPreview:
+    case Do::CopyPreview:
         Run(Dll.TaskBarV10, window, window, flag, flag, reduction, reduction, margins);
         break;
-    case Op::OwnButton:
+    case Do::OwnButton:
         Run(Dll.TaskBarV11, window);
         break;
-    case Op::ThumbPreview:
+    case Do::ThumbPreview:
         Run(Dll.TaskBarV12, window, window, flag);
         break;
-    case Op::Destroy:
+    case Do::Destroy:
         Dll.TaskBarDestroy();
         Model.tornDown = true;
         CheckNothingOfTheLibrary("after TaskBarDestroy");
         break;
-    case Op::Clock: {
+    case Do::Clock: {
         const DWORD milliseconds = in.Byte() * 2u;
         Note(std::to_string(milliseconds) + " ms");
         winsim::AdvanceClock(milliseconds);
         break;
     }
-    case Op::Send: {
+    case Do::Send: {
         const HWND target = window();
         const UINT messages[] = {WM_COMMAND, TestMessage,
                                  RegisterWindowMessageW(u"TaskbarButtonCreated"), 0};
         const UINT message = messages[in.Byte() % std::size(messages)];
         const WPARAM wParam = CommandArgument(in);
         const LPARAM lParam = in.Byte();
-        Note(target, Hex(message), Hex(wParam));
+        Note(target, Hex(message), Hex(wParam), Hex(lParam));
         Deliver(target, message, wParam, lParam);
         break;
     }
-    case Op::ShellClick: {
+    case Do::ShellClick: {
         const HWND target = window();
         const UINT id = in.Byte() % 9;
         Note(target, std::to_string(id));
         winsim::ShellClick(target, id);
         break;
     }
-    case Op::Pump:
+    case Do::Pump:
         DeliverPosted();
         break;
-    case Op::NewWindow:
+    case Do::NewWindow:
         MakeWindow(in, nullptr);
         break;
-    case Op::Move: {
+    case Do::Move: {
         const HWND target = window();
         const LONG x = in.Number(Places);
         const LONG y = in.Number(Places);
@@ -1053,30 +1034,33 @@ void RunStep(Op op, Input& in) {
         SetWindowPos(target, HWND_TOP, x, y, width, height, flags | SWP_NOACTIVATE);
         break;
     }
-    case Op::Show:
-    case Op::Hide: {
+    case Do::Show:
+    case Do::Hide: {
         const HWND target = window();
         Note(target);
-        ShowWindow(target, op == Op::Show ? SW_SHOWNA : SW_HIDE);
+        ShowWindow(target, what == Do::Show ? SW_SHOWNA : SW_HIDE);
         break;
     }
-    case Op::DestroyWindow: {
+    case Do::DestroyWindow: {
         const HWND target = window();
         Note(target);
         DestroyWindowOf(target);
         break;
     }
-    case Op::Restart:
+    case Do::Restart:
         winsim::RestartShell();
         break;
-    case Op::Reload:
-        if (const bool teardown = in.Chance(4); Model.loaded) {
+    case Do::Reload: {
+        const bool teardown = in.Chance(4);
+        Note(std::string(teardown ? "after TaskBarDestroy" : "alone"));
+        if (Model.loaded) {
             Unload(teardown);
             UnfollowedCalls = true;
         }
         Load();
         break;
-    case Op::HostSubclass: {
+    }
+    case Do::SubclassPassingOn: {
         const HWND target = window();
         const int n = IndexOf(target);
         Note(target);
@@ -1088,7 +1072,7 @@ void RunStep(Op op, Input& in) {
         }
         break;
     }
-    case Op::ExStyle: {
+    case Do::ExStyle: {
         const LONG styles[] = {0, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW,
                                WS_EX_TOOLWINDOW | WS_EX_APPWINDOW};
         const HWND target = window();
@@ -1100,24 +1084,25 @@ void RunStep(Op op, Input& in) {
         SetWindowLongW(target, GWL_EXSTYLE, style);
         break;
     }
-    case Op::ChangeDisplay:
+    case Do::ChangeDisplay:
         winsim::ChangeDisplay();
         break;
-    case Op::Busy: {
+    case Do::Busy: {
         const int calls = 1 + in.Byte() % 3;
         Note(std::to_string(calls) + " calls");
         winsim::Shell().busyCalls = calls;
         ShellWasBusy = true;
         break;
     }
-    case Op::EndExplorer:
+    case Do::EndExplorer:
         winsim::EndExplorer();
         break;
-    case Op::Pumping:
+    case Do::Pumping:
+        // On when it was off, off when it was on: the input gives no byte for it.
         winsim::Shell().pump = winsim::Shell().pump ? nullptr : std::function<void()>(DeliverQueue);
         Note(winsim::Shell().pump ? "on" : "off");
         break;
-    case Op::ReuseHandle: {
+    case Do::ReuseHandle: {
         // Windows reuses window handles: nothing kept or saved for the one destroyed may reach
         // the window that gets its handle.
         const HWND target = window();
@@ -1129,10 +1114,18 @@ void RunStep(Op op, Input& in) {
         }
         break;
     }
-    case Op::LogTearsDown:
+    case Do::LogTearsDown:
         LogTearsDown = true;
         break;
-    case Op::Count:
+    // None of the inputs gives these: the cases' own, and no step at all.
+    case Do::Subclass:
+    case Do::CheckProc:
+    case Do::Wait:
+    case Do::Log:
+    case Do::IconAndTip:
+    case Do::IconAndTipW:
+    case Do::ForgetIcon:
+    case Do::Count:
         break;
     }
 }
@@ -1163,13 +1156,15 @@ std::map<HWND, std::string> ShownButtons() {
 
 void RunInput(Input& in) {
     MakeMachine(in);
+    TraceRead(in);
     Load();
     CheckMachine("after the load");
     for (int step = 0; step < MaxSteps && in.More(); ++step) {
-        const auto op = static_cast<Op>(in.Byte() % static_cast<int>(Op::Count));
-        Traced(OpNames[static_cast<int>(op)]);
+        const Do what = StepKinds[in.Byte() % std::size(StepKinds)];
+        Traced(cases::Name(what));
         winsim::ClearCalls();
-        RunStep(op, in);
+        RunStep(what, in);
+        TraceRead(in);
         CheckMachine(std::string("after step ") + std::to_string(step) + " (" + Trace.back() + ")");
     }
     // The shell answers again, and what it did not take comes back with the retries.
@@ -1194,7 +1189,10 @@ void RunInput(Input& in) {
     }
     ButtonsShown = ShownButtons();
     // An input that has run out ends with the teardown.
-    if (const bool teardown = in.Chance(4); Model.loaded) {
+    const bool teardown = in.Chance(4);
+    Traced(std::string("the end ") + (teardown ? "after TaskBarDestroy" : "alone"));
+    TraceRead(in);
+    if (Model.loaded) {
         Unload(teardown);
         CheckMachine("after the unload");
     }
