@@ -70,7 +70,7 @@ set -eu
 
 # One X display for all the Wine programs of a case.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$@"
+  exec "$KELVIRA_ROOT/scripts/with-display" sh "$0" "$@"
 fi
 
 . "$KELVIRA_ROOT/demo/inno.sh"
@@ -365,7 +365,11 @@ uninstall_recorded() {
     "$KELVIRA_ROOT/scripts/wine-run" "$_app/$uninstaller" /SILENT /SUPPRESSMSGBOXES /NORESTART \
       "/LOG=$(winpath "$work/$_name.log")" "$@" || _rc=$?
     _second="/SECONDPHASE=$(winpath "$_app")\\$uninstaller "
-    while ps -eo args | grep -F -e "$_second" | grep -q '^[A-Za-z]:\\'; do sleep 0.1; done
+    # Listed once, then waited for by process id: a listing of every process ten times a second
+    # takes CPU from the cases beside it.
+    for _pid in $(ps -eo pid=,args= | grep -F -e "$_second" | awk '$2 ~ /^[A-Za-z]:\\/ { print $1 }'); do
+      while kill -0 "$_pid" 2>/dev/null; do sleep 0.1; done
+    done
     exit $_rc
   ) >"$work/$_name.out" 2>&1 || rc=$?
   touch "$work/$_name.txt"
@@ -498,10 +502,22 @@ case_prepare() {
   done
   mkdir -p "$E2E_WORK"
   shown="$E2E_WORK/prepare.out"
-  for prefix in "$plain_prefix" "$recorder_prefix"; do
-    KELVIRA_WINEPREFIX="$prefix" "$KELVIRA_ROOT/scripts/wine-run" cmd /c exit 0 \
-      >"$E2E_WORK/prepare.out" 2>&1 || fail "Wine cannot run in $prefix"
-  done
+  # The prefixes are kept while what makes them is the same: Wine, the paths of the DLLs registered
+  # in them, and the scripts that make them (this one, wine-run and inno.sh). A run that stopped
+  # half-way wrote no key.
+  _key=$( (wine --version; printf '%s\n' "$RECORDER_DLL" "$CRASH_WATCH_DLL"; cat "$0" \
+    "$KELVIRA_ROOT/scripts/wine-run" "$KELVIRA_ROOT/demo/inno.sh") | sha1sum | cut -c1-16)
+  if [ -d "$plain_prefix" ] && [ -d "$recorder_prefix" ] &&
+    [ "$(cat "$E2E_WORK/prefixes.key" 2>/dev/null)" = "$_key" ]; then
+    ok "Inno Setup $INNO_VERSIONS, prefixes $plain_prefix and $recorder_prefix as made before"
+    return
+  fi
+  rm -rf "$plain_prefix" "$recorder_prefix" "$E2E_WORK/prefixes.key"
+  KELVIRA_WINEPREFIX="$plain_prefix" "$KELVIRA_ROOT/scripts/wine-run" cmd /c exit 0 \
+    >"$E2E_WORK/prepare.out" 2>&1 || fail "Wine cannot run in $plain_prefix"
+  # The second prefix is a copy of the first, as the cases' own are: one boot of Wine fewer.
+  WINEPREFIX="$plain_prefix" wineserver -w
+  clone_prefix "$plain_prefix" "$recorder_prefix"
   (export KELVIRA_WINEPREFIX="$recorder_prefix" && recorder_prefix "$RECORDER_DLL") \
     >"$E2E_WORK/prepare.out" 2>&1 || fail "cannot register the recorder in $recorder_prefix"
   (export KELVIRA_WINEPREFIX="$plain_prefix" && recorder_prefix "$CRASH_WATCH_DLL") \
@@ -510,6 +526,7 @@ case_prepare() {
   for prefix in "$plain_prefix" "$recorder_prefix"; do
     WINEPREFIX="$prefix" wineserver -w
   done
+  echo "$_key" >"$E2E_WORK/prefixes.key"
   ok "Inno Setup $INNO_VERSIONS, prefixes $plain_prefix and $recorder_prefix"
 }
 
