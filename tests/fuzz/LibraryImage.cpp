@@ -26,10 +26,20 @@ bool HoldsVariables(std::string_view name) {
 // Without the address sanitizer's checks: the library's globals lie between poisoned red zones,
 // which belong to the image all the same. Volatile, so that the loop does not become a memcpy
 // call, which the sanitizer intercepts and checks; without the fuzzer's own instrumentation,
-// which would make the copy most of what a run costs.
+// which would make the copy most of what a run costs. Word by word where both sides allow it:
+// the sections are some 60 KB, copied at every load.
 __attribute__((no_sanitize("address", "coverage"))) void
 CopyBytes(volatile unsigned char* to, const volatile unsigned char* from, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
+    size_t i = 0;
+    if (reinterpret_cast<uintptr_t>(to) % sizeof(uint64_t) == 0 &&
+        reinterpret_cast<uintptr_t>(from) % sizeof(uint64_t) == 0) {
+        auto* toWords = reinterpret_cast<volatile uint64_t*>(to);
+        const auto* fromWords = reinterpret_cast<const volatile uint64_t*>(from);
+        for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+            toWords[i / sizeof(uint64_t)] = fromWords[i / sizeof(uint64_t)];
+        }
+    }
+    for (; i < size; ++i) {
         to[i] = from[i];
     }
 }

@@ -1211,15 +1211,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 namespace {
 
-// One run of the input against a shell that makes its buttons at once or, slow, as Explorer
-// does, late; false when the process ended.
-bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
+// What a run leaves: the machine, the windows and the records. libFuzzer runs an input again,
+// and then scans the whole heap for leaks, whenever the input's run ends holding more allocations
+// than it began with; a run that frees what it made is scanned only when something leaks.
+void ForgetRun() {
     winsim::Reset();
     Windows.clear();
     Deliveries.clear();
     Trace.clear();
     Depth = 0;
     Setup = {};
+    Model = {};
     ButtonsShown.clear();
     ClicksRun.clear();
     UnfollowedCalls = false;
@@ -1227,6 +1229,12 @@ bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
     NoTimers = false;
     LogTearsDown = false;
     FailureHeard = false;
+}
+
+// One run of the input against a shell that makes its buttons at once or, slow, as Explorer
+// does, late; false when the process ended.
+bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
+    ForgetRun();
     SlowShell = slow;
     Input in(data, size);
     try {
@@ -1246,14 +1254,16 @@ bool RunAgainst(const uint8_t* data, size_t size, bool slow) {
 // scripts did something else in the two (clicked other buttons) or whose calls the library could
 // not follow to the end (after the teardown, before an unload, without a watcher) are not
 // compared.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void CompareShells(const uint8_t* data, size_t size) {
     if (!RunAgainst(data, size, false)) {
-        return 0;
+        return;
     }
     const std::map<HWND, std::string> prompt = ButtonsShown;
     const std::vector<int> promptClicks = ClicksRun;
     if (!RunAgainst(data, size, true) || ClicksRun != promptClicks || UnfollowedCalls) {
-        return 0;
+        return;
     }
     for (const auto& [window, shows] : prompt) {
         const auto slow = ButtonsShown.find(window);
@@ -1262,5 +1272,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  shows + "\" against the prompt one");
         }
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CompareShells(data, size);
+    ForgetRun();
     return 0;
 }
