@@ -21,6 +21,7 @@ DisableProgramGroupPage=yes
 PrivilegesRequired=lowest
 OutputBaseFilename=CallLog
 Compression=none
+InternalCompressLevel=none
 
 [Files]
 Source: "..\..\..\samples\pause.ico"; Flags: dontcopy

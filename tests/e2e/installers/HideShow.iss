@@ -12,6 +12,7 @@ PrivilegesRequired=lowest
 Uninstallable=no
 OutputBaseFilename=HideShow
 Compression=none
+InternalCompressLevel=none
 
 #define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"

@@ -19,6 +19,7 @@ PrivilegesRequired=lowest
 Uninstallable=no
 OutputBaseFilename=Outage
 Compression=none
+InternalCompressLevel=none
 
 #define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"

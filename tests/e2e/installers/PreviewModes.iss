@@ -26,6 +26,7 @@ PrivilegesRequired=lowest
 Uninstallable=no
 OutputBaseFilename=PreviewModes
 Compression=none
+InternalCompressLevel=none
 
 #define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"

@@ -18,6 +18,7 @@ DisableProgramGroupPage=yes
 PrivilegesRequired=lowest
 OutputBaseFilename=Product
 Compression=none
+InternalCompressLevel=none
 
 #if Product == "B"
   #include AddBackslash(SourcePath) + "Helper.iss"

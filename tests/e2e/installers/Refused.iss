@@ -22,6 +22,7 @@ PrivilegesRequired=lowest
 Uninstallable=no
 OutputBaseFilename=Refused
 Compression=none
+InternalCompressLevel=none
 
 #if Mistake == "helper-library"
   #include AddBackslash(SourcePath) + "Helper.iss"

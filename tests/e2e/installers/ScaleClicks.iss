@@ -17,6 +17,7 @@ PrivilegesRequired=lowest
 Uninstallable=no
 OutputBaseFilename=ScaleClicks
 Compression=none
+InternalCompressLevel=none
 
 #define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"

@@ -18,6 +18,7 @@ PrivilegesRequired=lowest
 Uninstallable=no
 OutputBaseFilename=StatusCalls
 Compression=none
+InternalCompressLevel=none
 
 #define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"

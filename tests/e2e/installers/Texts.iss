@@ -20,6 +20,7 @@ PrivilegesRequired=lowest
 Uninstallable=no
 OutputBaseFilename=Texts
 Compression=none
+InternalCompressLevel=none
 
 #define KelviraLog
 #include AddBackslash(SourcePath) + "..\..\..\include\Kelvira.iss"

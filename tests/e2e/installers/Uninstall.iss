@@ -18,6 +18,7 @@ DisableProgramGroupPage=yes
 PrivilegesRequired=lowest
 OutputBaseFilename=Uninstall
 Compression=none
+InternalCompressLevel=none
 
 #ifndef WithoutLog
   #define KelviraLog

@@ -11,6 +11,7 @@ PrivilegesRequired=lowest
 Uninstallable=no
 OutputBaseFilename=WithoutInclude
 Compression=none
+InternalCompressLevel=none
 
 [Files]
 Source: "{#KelviraDll}"; Flags: dontcopy
