@@ -21,7 +21,7 @@ constexpr RECT WizardRect = {100, 50, 600, 430};
 constexpr RECT WizardFrame = {8, 31, 8, 8};
 
 int Clicks = 0;
-void WINAPI Click(LONG) {
+void WINAPI CountClick(LONG) {
     ++Clicks;
 }
 
@@ -258,7 +258,7 @@ TEST_P(FaultTable, EndsAsTheRowSays) {
 void StatusAndToolbar(const Scene& s) {
     s.dll.SetTaskBarProgressValue(nullptr, 40);
     s.dll.SetTaskBarToolTip(nullptr, "tip");
-    s.dll.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(Click), 1);
+    s.dll.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(CountClick), 1);
     s.dll.TaskBarUpdateButtons(nullptr);
     SendMessageW(s.host, WM_COMMAND, THBN_CLICKED << 16, 0);
 }
@@ -303,7 +303,7 @@ void OwnButton(const Scene& s) {
 
 // The toolbar installed twice, a click between and after.
 void Toolbar(const Scene& s) {
-    s.dll.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(Click), 1);
+    s.dll.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(CountClick), 1);
     s.dll.TaskBarUpdateButtons(s.wizard);
     SendMessageW(s.wizard, WM_COMMAND, THBN_CLICKED << 16, 0);
     s.dll.TaskBarUpdateButtons(s.wizard);

@@ -104,18 +104,19 @@ TEST_F(OwnButtonTest, RepeatedCallsLeaveOneTimerThatTheTeardownStops) {
     EXPECT_TRUE(winsim::Timers().empty());
 }
 
-struct GateCase {
+struct OwnButtonGateCase {
     DWORD major;
     DWORD minor;
     bool works;
 };
 
 // gtest names a failing case by what this prints.
-void PrintTo(const GateCase& c, std::ostream* out) {
+void PrintTo(const OwnButtonGateCase& c, std::ostream* out) {
     *out << "Windows " << c.major << "." << c.minor;
 }
 
-class OwnButtonGateTest : public OwnButtonTest, public testing::WithParamInterface<GateCase> {};
+class OwnButtonGateTest : public OwnButtonTest,
+                          public testing::WithParamInterface<OwnButtonGateCase> {};
 
 TEST_P(OwnButtonGateTest, WorksFromVistaOn) {
     winsim::SetVersion(GetParam().major, GetParam().minor);
@@ -128,8 +129,9 @@ TEST_P(OwnButtonGateTest, WorksFromVistaOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, OwnButtonGateTest,
-                         testing::Values(GateCase{5, 1, false}, GateCase{6, 0, true},
-                                         GateCase{6, 1, true}),
+                         testing::Values(OwnButtonGateCase{5, 1, false},
+                                         OwnButtonGateCase{6, 0, true},
+                                         OwnButtonGateCase{6, 1, true}),
                          [](const auto& info) {
                              return "Windows" + std::to_string(info.param.major) + "_" +
                                     std::to_string(info.param.minor);

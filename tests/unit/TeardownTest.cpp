@@ -9,7 +9,7 @@ namespace {
 
 const MARGINS NoMargins = {};
 
-void WINAPI Click(LONG) {}
+void WINAPI IgnoreClick(LONG) {}
 
 LRESULT CALLBACK WizardProc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
@@ -42,7 +42,7 @@ TEST_F(TeardownTest, NothingStartedStillRunsEveryStep) {
 // each giving back what it holds; then the watcher, and comctl32 last.
 TEST_F(TeardownTest, RunsTheStepsInOrder) {
     winsim::FindWindow(wizard)->proc = WizardProc;
-    exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(Click), 1);
+    exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(IgnoreClick), 1);
     exports.SetTaskBarOverlayIcon(wizard, nullptr);
     exports.TaskBarUpdateButtons(wizard);
     Copy(previewWnd, other);
@@ -79,7 +79,7 @@ TEST_F(TeardownTest, AfterTheTeardownNothingOfTheLibraryRunsAgain) {
 // procedure, every timer and the watchers. Nothing is loaded or freed under the loader lock.
 TEST_F(TeardownTest, UnloadWithoutTeardownLeavesNothingThatRuns) {
     winsim::FindWindow(wizard)->proc = WizardProc;
-    exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(Click), 1);
+    exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(IgnoreClick), 1);
     exports.SetTaskBarOverlayIcon(wizard, nullptr);
     exports.TaskBarUpdateButtons(wizard);
     StartEveryModeTwice();
@@ -98,7 +98,7 @@ TEST_F(TeardownTest, UnloadWithoutTeardownLeavesNothingThatRuns) {
 // At the end of the process the windows and the objects' servers go with it: the detach with a
 // reserved pointer touches nothing.
 TEST_F(TeardownTest, ProcessExitTouchesNothing) {
-    exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(Click), 1);
+    exports.TaskBarAddButton(nullptr, "tip", reinterpret_cast<void*>(IgnoreClick), 1);
     exports.TaskBarUpdateButtons(wizard);
     StartEveryModeTwice();
     const auto entry = library.Export<BOOL(HINSTANCE, DWORD, LPVOID)>("DllMain");

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+// How long a test waits for a child to show a window or to end.
+constexpr DWORD ChildTimeoutMs = 30000;
+
 // What a message box showed.
 struct MessageBoxView {
     HWND box = nullptr;

@@ -8,12 +8,6 @@
 #include <cstddef>
 #include <regex>
 
-namespace {
-
-constexpr DWORD ChildTimeoutMs = 30000;
-
-} // namespace
-
 std::string ExpectFatalReport(ChildProcess& child) {
     const HWND box = child.WaitForMessageBox("Error", ChildTimeoutMs);
     if (box == nullptr) {

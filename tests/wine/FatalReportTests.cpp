@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr DWORD ChildTimeoutMs = 30000;
-
 int Fail(const char* what) {
     std::fprintf(stderr, "child: %s\n", what);
     return 1;

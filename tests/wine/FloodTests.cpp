@@ -42,12 +42,12 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-int Clicks[8] = {};
+int ClicksBySlot[8] = {};
 void WINAPI FirstClick(LONG index) {
-    ++Clicks[index == 1 ? 1 : 0];
+    ++ClicksBySlot[index == 1 ? 1 : 0];
 }
 void WINAPI ThirdClick(LONG index) {
-    ++Clicks[index == 3 ? 3 : 0];
+    ++ClicksBySlot[index == 3 ? 3 : 0];
 }
 
 // How many commands the window has had, asked by a sent message, which comes before the posted
@@ -130,9 +130,9 @@ TEST_F(WineTest, FloodFromAnotherProcessCallsOnlyTheClickedProcedures) {
 
     // Slot 1: its click among the ids, among the codes and among the answers checked; slot 3:
     // among the ids only.
-    EXPECT_EQ(Clicks[1], 3);
-    EXPECT_EQ(Clicks[3], 1);
-    EXPECT_EQ(Clicks[0], 0) << "a procedure called for another slot";
+    EXPECT_EQ(ClicksBySlot[1], 3);
+    EXPECT_EQ(ClicksBySlot[3], 1);
+    EXPECT_EQ(ClicksBySlot[0], 0) << "a procedure called for another slot";
     EXPECT_EQ(OwnCommands, Messages + Checked);
     EXPECT_EQ(WrongCommands, 0u);
     destroy();

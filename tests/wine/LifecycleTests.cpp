@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr DWORD ChildTimeoutMs = 30000;
-
 const ExpectedCall LoadSequence[] = {cases::LoadedTaskbarList()};
 
 using LoadTest = WineTest;

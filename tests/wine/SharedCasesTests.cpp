@@ -15,8 +15,6 @@ namespace {
 using cases::Icon;
 using cases::Wnd;
 
-constexpr DWORD ChildTimeoutMs = 30000;
-
 // The window's extended style for a shape of the case's Setup.
 DWORD ExStyleOf(const cases::Shape& shape) {
     return (shape.toolWindow ? WS_EX_TOOLWINDOW : 0) | (shape.appWindow ? WS_EX_APPWINDOW : 0);
