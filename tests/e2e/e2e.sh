@@ -255,6 +255,12 @@ fresh_work() {
   clone_prefix "$plain_template" "$plain_prefix"
   clone_prefix "$recorder_template" "$recorder_prefix"
   trap end_prefixes EXIT
+  # A server for each prefix that stays until the case ends. Wine's own ends a few seconds after
+  # the last program, and the next program to start as it ends loses its connection ("wine client
+  # error:0: recvmsg: Connection reset by peer"); each start also starts Wine's own programs again.
+  for _prefix in "$plain_prefix" "$recorder_prefix"; do
+    WINEPREFIX="$_prefix" wineserver -p </dev/null >/dev/null 2>&1
+  done
 }
 
 # compile SCRIPT NAME [ISCC options]: $work/NAME.exe. Compiled once for all the cases that need
