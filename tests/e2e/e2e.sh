@@ -223,21 +223,6 @@ expect_destroy_at_deinit() { # LOG
     fail "TaskBarDestroy was not called in DeinitializeSetup"
 }
 
-# clone_prefix TEMPLATE COPY: a prefix of its own, made in a moment: what Wine never writes in
-# place (the system folders) linked, the registry and the users' folders copied.
-clone_prefix() {
-  mkdir -p "$2/drive_c"
-  for _entry in "$1"/* "$1"/.update-timestamp; do
-    [ "$(basename "$_entry")" = drive_c ] || cp -a "$_entry" "$2/"
-  done
-  for _entry in "$1"/drive_c/*; do
-    case "$(basename "$_entry")" in
-      windows | "Program Files" | "Program Files (x86)") cp -al "$_entry" "$2/drive_c/" ;;
-      *) cp -a "$_entry" "$2/drive_c/" ;;
-    esac
-  done
-}
-
 # Ends what Wine still runs in the case's prefixes, so that nothing of a case outlives it.
 end_prefixes() {
   for _prefix in "$plain_prefix" "$recorder_prefix"; do
@@ -252,8 +237,8 @@ fresh_work() {
   mkdir -p "$work"
   plain_prefix="$work/wineprefix"
   recorder_prefix="$work/recorder-wineprefix"
-  clone_prefix "$plain_template" "$plain_prefix"
-  clone_prefix "$recorder_template" "$recorder_prefix"
+  "$KELVIRA_ROOT/scripts/clone-prefix" "$plain_template" "$plain_prefix"
+  "$KELVIRA_ROOT/scripts/clone-prefix" "$recorder_template" "$recorder_prefix"
   trap end_prefixes EXIT
   # A server for each prefix that stays until the case ends. Wine's own ends a few seconds after
   # the last program, and the next program to start as it ends loses its connection ("wine client
@@ -523,7 +508,7 @@ case_prepare() {
     >"$E2E_WORK/prepare.out" 2>&1 || fail "Wine cannot run in $plain_prefix"
   # The second prefix is a copy of the first, as the cases' own are: one boot of Wine fewer.
   WINEPREFIX="$plain_prefix" wineserver -w
-  clone_prefix "$plain_prefix" "$recorder_prefix"
+  "$KELVIRA_ROOT/scripts/clone-prefix" "$plain_prefix" "$recorder_prefix"
   (export KELVIRA_WINEPREFIX="$recorder_prefix" && recorder_prefix "$RECORDER_DLL") \
     >"$E2E_WORK/prepare.out" 2>&1 || fail "cannot register the recorder in $recorder_prefix"
   (export KELVIRA_WINEPREFIX="$plain_prefix" && recorder_prefix "$CRASH_WATCH_DLL") \
