@@ -267,7 +267,8 @@ compile() {
   (
     flock 9
     if [ ! -f "$_cache/$_name.exe" ]; then
-      export KELVIRA_WINEPREFIX="$plain_prefix"
+      # In the prefix that most cases run their installers in: Wine starts its own programs once.
+      export KELVIRA_WINEPREFIX="$recorder_prefix"
       inno_compile "$version" "$_script" "$_cache" "$_name" "$@" || exit 1
     fi
   ) 9>"$_cache.lock" >"$work/compile.txt" 2>&1 || {
