@@ -8,4 +8,3 @@ set(KELVIRA_CASE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FatalCases.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ButtonLifeCases.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellAnswerCases.cpp)
-

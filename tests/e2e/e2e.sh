@@ -495,10 +495,11 @@ case_prepare() {
   mkdir -p "$E2E_WORK"
   shown="$E2E_WORK/prepare.out"
   # The prefixes are kept while what makes them is the same: Wine, the paths of the DLLs registered
-  # in them, and the scripts that make them (this one, wine-run and inno.sh). A run that stopped
-  # half-way wrote no key.
+  # in them, and the scripts that make them (this one, wine-run, clone-prefix and inno.sh). A run
+  # that stopped half-way wrote no key.
   _key=$( (wine --version; printf '%s\n' "$RECORDER_DLL" "$CRASH_WATCH_DLL"; cat "$0" \
-    "$KELVIRA_ROOT/scripts/wine-run" "$KELVIRA_ROOT/demo/inno.sh") | sha1sum | cut -c1-16)
+    "$KELVIRA_ROOT/scripts/wine-run" "$KELVIRA_ROOT/scripts/clone-prefix" \
+    "$KELVIRA_ROOT/demo/inno.sh") | sha1sum | cut -c1-16)
   if [ -d "$plain_prefix" ] && [ -d "$recorder_prefix" ] &&
     [ "$(cat "$E2E_WORK/prefixes.key" 2>/dev/null)" = "$_key" ]; then
     ok "Inno Setup $INNO_VERSIONS, prefixes $plain_prefix and $recorder_prefix as made before"
