@@ -1216,6 +1216,9 @@ namespace {
 // than it began with; a run that frees what it made is scanned only when something leaks.
 void ForgetRun() {
     winsim::Reset();
+    // The checks read the text of the fatal report alone, and of the other calls their names:
+    // making every call's text took most of a run's time.
+    winsim::KeepCallTexts({"MessageBoxA"});
     Windows.clear();
     Deliveries.clear();
     Trace.clear();

@@ -96,15 +96,24 @@ void FailTaskbarCreation(HRESULT result) {
     CreationResult = result;
 }
 
-HRESULT TaskbarListFake::Recorded(const char* operation, std::string call) {
+template <typename Text> HRESULT TaskbarListFake::Recorded(const char* operation, Text text) {
+    std::string line = std::string("ITaskbarList3::") + operation;
+    if (KeepsCallText(line)) {
+        line = "ITaskbarList3::" + text();
+    }
     if (references == 0) {
         std::fprintf(stderr, "winsim: %s on a taskbar-list object already released\n",
-                     call.c_str());
+                     line.c_str());
         std::abort();
     }
-    Record("ITaskbarList3::" + std::move(call));
+    Record(std::move(line));
     const auto result = results.find(operation);
     return result == results.end() ? S_OK : result->second;
+}
+
+template <typename... Args>
+HRESULT TaskbarListFake::Answer(const char* operation, const Args&... args) {
+    return Recorded(operation, [&] { return Call(operation, args...); });
 }
 
 void TaskbarListFake::FailOn(std::string operation, int occurrence) {
@@ -159,10 +168,10 @@ inline __attribute__((always_inline)) HRESULT TaskbarListFake::Received(TaskbarC
                                                                         Shown shown) {
     call.returnsTo = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
     const std::string operation = shell::MethodName(call.method);
-    std::string logged = shell::CallText(call, HandleValues);
-    received.push_back(std::move(call));
     const bool scripted = results.contains(operation);
-    const HRESULT result = Recorded(operation.c_str(), std::move(logged));
+    const HRESULT result =
+        Recorded(operation.c_str(), [&] { return shell::CallText(call, HandleValues); });
+    received.push_back(std::move(call));
     if (operation == failing_ && failIn_ > 0 && --failIn_ == 0) {
         return E_FAIL;
     }
@@ -262,13 +271,13 @@ HRESULT TaskbarListFake::SetThumbnailClip(HWND window, RECT* clip) {
 } // namespace winsim
 
 HRESULT WINAPI CLSIDFromString(LPCOLESTR text, CLSID* classId) {
-    Record(Call("CLSIDFromString", text));
+    Log("CLSIDFromString", text);
     return ParseGuid(text, *classId) ? S_OK : E_INVALIDARG;
 }
 
 HRESULT WINAPI CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid,
                                 void** object) {
-    Record(Call("CoCreateInstance", classId, outer, context, iid));
+    Log("CoCreateInstance", classId, outer, context, iid);
     *object = nullptr;
     if (!SameGuid(classId, TaskbarListClass) || (context & CLSCTX_INPROC_SERVER) == 0) {
         return REGDB_E_CLASSNOTREG;

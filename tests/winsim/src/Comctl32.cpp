@@ -63,7 +63,7 @@ LRESULT CALLBACK SubclassMaster(HWND window, UINT message, WPARAM wParam, LPARAM
 } // namespace
 
 BOOL WINAPI SetWindowSubclass(HWND handle, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
-    Record(Call("SetWindowSubclass", handle, proc, id, data));
+    Log("SetWindowSubclass", handle, proc, id, data);
     Window* window = FindWindow(handle);
     if (window == nullptr || proc == nullptr || window->processId != CurrentProcessId ||
         Failing("SetWindowSubclass")) {
@@ -89,7 +89,7 @@ BOOL WINAPI SetWindowSubclass(HWND handle, SUBCLASSPROC proc, UINT_PTR id, DWORD
 }
 
 BOOL WINAPI RemoveWindowSubclass(HWND handle, SUBCLASSPROC proc, UINT_PTR id) {
-    Record(Call("RemoveWindowSubclass", handle, proc, id));
+    Log("RemoveWindowSubclass", handle, proc, id);
     const auto found = Windows.find(handle);
     if (found == Windows.end()) {
         return FALSE;
@@ -111,7 +111,7 @@ BOOL WINAPI RemoveWindowSubclass(HWND handle, SUBCLASSPROC proc, UINT_PTR id) {
 }
 
 LRESULT WINAPI DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Record(Call("DefSubclassProc", window, Hex(message)));
+    Log("DefSubclassProc", window, Hex(message));
     Subclassed& state = Windows[window];
     const size_t current = state.calling.empty() ? 0 : state.calling.back();
     return CallFrom(window, state, current, message, wParam, lParam);

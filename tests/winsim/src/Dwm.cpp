@@ -8,12 +8,12 @@ uintptr_t NextThumbnail = winsim::FirstThumbnail;
 }
 
 HRESULT WINAPI DwmExtendFrameIntoClientArea(HWND window, const MARGINS* margins) {
-    winsim::Record(winsim::Call("DwmExtendFrameIntoClientArea", window, *margins));
+    winsim::Log("DwmExtendFrameIntoClientArea", window, *margins);
     return S_OK;
 }
 
 HRESULT WINAPI DwmRegisterThumbnail(HWND destination, HWND source, PHTHUMBNAIL thumbnail) {
-    winsim::Record(winsim::Call("DwmRegisterThumbnail", destination, source));
+    winsim::Log("DwmRegisterThumbnail", destination, source);
     *thumbnail = reinterpret_cast<HTHUMBNAIL>(NextThumbnail++);
     return S_OK;
 }
@@ -22,9 +22,9 @@ HRESULT WINAPI DwmRegisterThumbnail(HWND destination, HWND source, PHTHUMBNAIL t
 HRESULT WINAPI DwmUpdateThumbnailProperties(HTHUMBNAIL thumbnail,
                                             const DWM_THUMBNAIL_PROPERTIES* properties) {
     const DWM_THUMBNAIL_PROPERTIES p = *properties;
-    winsim::Record(winsim::Call("DwmUpdateThumbnailProperties", thumbnail, winsim::Hex(p.dwFlags),
-                                RECT(p.rcDestination), RECT(p.rcSource), unsigned(p.opacity),
-                                BOOL(p.fVisible), BOOL(p.fSourceClientAreaOnly)));
+    winsim::Log("DwmUpdateThumbnailProperties", thumbnail, winsim::Hex(p.dwFlags),
+                RECT(p.rcDestination), RECT(p.rcSource), unsigned(p.opacity), BOOL(p.fVisible),
+                BOOL(p.fSourceClientAreaOnly));
     return S_OK;
 }
 

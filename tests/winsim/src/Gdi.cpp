@@ -191,18 +191,18 @@ void DeleteSystemObject(HGDIOBJ object) {
 
 // A failure answers a null context.
 HDC WINAPI GetDC(HWND window) {
-    Record(Call("GetDC", window));
+    Log("GetDC", window);
     return Failing("GetDC") ? nullptr : Take(window, false);
 }
 
 HDC WINAPI GetWindowDC(HWND window) {
-    Record(Call("GetWindowDC", window));
+    Log("GetWindowDC", window);
     return Failing("GetWindowDC") ? nullptr : Take(window, true);
 }
 
 // A context goes back with the window it was taken for, or not at all.
 int WINAPI ReleaseDC(HWND window, HDC dc) {
-    Record(Call("ReleaseDC", window, dc));
+    Log("ReleaseDC", window, dc);
     const auto context = Contexts.find(dc);
     if (context == Contexts.end() || context->second.taken == 0 ||
         context->second.window != window) {
@@ -216,7 +216,7 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
 // surface and view have room for it; a source pixel that nothing painted is copied as such.
 BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
                    int sourceY, DWORD rop) {
-    Record(Call("BitBlt", target, x, y, width, height, source, sourceX, sourceY, Hex(rop)));
+    Log("BitBlt", target, x, y, width, height, source, sourceX, sourceY, Hex(rop));
     const std::optional<View> to = ViewOf(target);
     const std::optional<View> from = ViewOf(source);
     if (!to || !from || rop != SRCCOPY) {
@@ -243,7 +243,7 @@ BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, 
 }
 
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
-    Record(Call("FillRect", dc, *rect, brush));
+    Log("FillRect", dc, *rect, brush);
     const std::optional<View> view = ViewOf(dc);
     const auto object = Objects.find(brush);
     if (!view || object == Objects.end() || object->second.region) {
@@ -258,7 +258,7 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
 
 // A failure answers a null handle.
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
-    Record(Call("CreateRectRgn", left, top, right, bottom));
+    Log("CreateRectRgn", left, top, right, bottom);
     if (Failing("CreateRectRgn")) {
         return nullptr;
     }
@@ -266,7 +266,7 @@ HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
-    Record(Call("CreateSolidBrush", Hex(colour)));
+    Log("CreateSolidBrush", Hex(colour));
     if (Failing("CreateSolidBrush")) {
         return nullptr;
     }
@@ -274,6 +274,6 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
-    Record(Call("DeleteObject", object));
+    Log("DeleteObject", object);
     return Objects.erase(object) == 1;
 }

@@ -60,7 +60,7 @@ int ReturnHooks() {
 } // namespace winsim
 
 HHOOK WINAPI SetWindowsHookExW(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId) {
-    Record(Call("SetWindowsHookExW", kind, proc, module, threadId));
+    Log("SetWindowsHookExW", kind, proc, module, threadId);
     if (kind != WH_CALLWNDPROCRET || proc == nullptr || module != nullptr ||
         threadId != MainThreadId) {
         FailWith(ERROR_INVALID_PARAMETER);
@@ -73,7 +73,7 @@ HHOOK WINAPI SetWindowsHookExW(int kind, HOOKPROC proc, HINSTANCE module, DWORD 
 
 // A hook taken out while it runs gets no more calls; the calls under way finish.
 BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
-    Record(Call("UnhookWindowsHookEx", hook));
+    Log("UnhookWindowsHookEx", hook);
     const auto found = std::find_if(Hooks.begin(), Hooks.end(),
                                     [hook](const Hook& each) { return each.handle == hook; });
     if (found == Hooks.end()) {
@@ -86,6 +86,6 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
 
 // The handle is ignored, as the documentation says it is.
 LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
-    Record(Call("CallNextHookEx", hook, code));
+    Log("CallNextHookEx", hook, code);
     return Calling.empty() ? 0 : CallFrom(Calling.back() + 1, code, wParam, lParam);
 }

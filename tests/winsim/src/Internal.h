@@ -5,6 +5,14 @@
 
 namespace winsim {
 
+// Whether the log keeps the whole text of a call of this name (KeepCallTexts).
+bool KeepsCallText(std::string_view name);
+// Appends the call to the log: its text in the form Call() builds, or its name alone where the
+// log keeps other calls' texts only, without making the text.
+template <typename... Args> void Log(std::string_view name, const Args&... args) {
+    Record(KeepsCallText(name) ? Call(name, args...) : std::string(name));
+}
+
 void ResetSystem();
 void ResetWindows();
 void ResetTaskbar();

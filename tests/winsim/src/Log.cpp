@@ -3,16 +3,20 @@
 
 #include "Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace winsim {
 
 namespace {
 std::vector<std::string> CallLog;
-}
+// Empty: every call's text.
+std::vector<std::string> KeptTexts;
+} // namespace
 
 void Reset() {
     CallLog.clear();
+    KeptTexts.clear();
     ResetSystem();
     ResetWindows();
     ResetTaskbar();
@@ -30,6 +34,15 @@ void Reset() {
 
 void Record(std::string call) {
     CallLog.push_back(std::move(call));
+}
+
+void KeepCallTexts(std::vector<std::string> names) {
+    KeptTexts = std::move(names);
+}
+
+bool KeepsCallText(std::string_view name) {
+    return KeptTexts.empty() ||
+           std::find(KeptTexts.begin(), KeptTexts.end(), name) != KeptTexts.end();
 }
 
 const std::vector<std::string>& Calls() {

@@ -85,7 +85,7 @@ int ModuleOverReleases() {
 } // namespace winsim
 
 HMODULE WINAPI LoadLibraryW(LPCWSTR name) {
-    Record(Call("LoadLibraryW", name));
+    Log("LoadLibraryW", name);
     Module* module = ByName(name);
     if (module == nullptr) {
         return nullptr;
@@ -98,7 +98,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR name) {
 FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name) {
     const auto bits = reinterpret_cast<uintptr_t>(name);
     const std::string key = bits < 0x10000 ? "#" + std::to_string(bits) : std::string(name);
-    Record(Call("GetProcAddress", handle, bits < 0x10000 ? key : Quoted(name)));
+    Log("GetProcAddress", handle, bits < 0x10000 ? key : Quoted(name));
     const Module* module = ByHandle(handle);
     if (module == nullptr) {
         return nullptr;
@@ -108,7 +108,7 @@ FARPROC WINAPI GetProcAddress(HMODULE handle, LPCSTR name) {
 }
 
 BOOL WINAPI FreeLibrary(HMODULE handle) {
-    Record(Call("FreeLibrary", handle));
+    Log("FreeLibrary", handle);
     Module* module = ByHandle(handle);
     if (module == nullptr) {
         return FALSE;

@@ -69,7 +69,7 @@ int WindowRegions() {
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
                          UINT flags) {
-    Record(Call("SetWindowPos", window, insertAfter, x, y, width, height, Hex(flags)));
+    Log("SetWindowPos", window, insertAfter, x, y, width, height, Hex(flags));
     Placement* placement = PlacementOf(window);
     if (placement == nullptr) {
         return FALSE;
@@ -98,7 +98,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
 
 // A failure answers FALSE and leaves the rectangle as it was.
 BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
-    Record(Call("GetWindowRect", window));
+    Log("GetWindowRect", window);
     const Placement* placement = PlacementOf(window);
     if (placement == nullptr || Failing("GetWindowRect")) {
         return FALSE;
@@ -108,7 +108,7 @@ BOOL WINAPI GetWindowRect(HWND window, RECT* rect) {
 }
 
 BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
-    Record(Call("GetClientRect", window));
+    Log("GetClientRect", window);
     const Placement* placement = PlacementOf(window);
     if (placement == nullptr) {
         return FALSE;
@@ -125,7 +125,7 @@ BOOL WINAPI GetClientRect(HWND window, RECT* rect) {
 }
 
 BOOL WINAPI ShowWindow(HWND window, int command) {
-    Record(Call("ShowWindow", window, command));
+    Log("ShowWindow", window, command);
     Placement* placement = PlacementOf(window);
     if (placement == nullptr) {
         return FALSE;
@@ -141,7 +141,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 // The system owns the region once the call succeeded, and deletes the earlier one; a failure
 // answers 0 and leaves the region with the caller (SetWindowRgn's documentation).
 int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
-    Record(Call("SetWindowRgn", window, region, redraw));
+    Log("SetWindowRgn", window, region, redraw);
     Placement* placement = PlacementOf(window);
     if (placement == nullptr || Failing("SetWindowRgn")) {
         return 0;
@@ -154,7 +154,7 @@ int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
 }
 
 int WINAPI GetSystemMetrics(int index) {
-    Record(Call("GetSystemMetrics", index));
+    Log("GetSystemMetrics", index);
     switch (index) {
     case SM_CXSCREEN:
         return ScreenWidth;

@@ -162,8 +162,7 @@ void ForgetWindow(HWND handle) {
 } // namespace winsim
 
 BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Record(Call("PostMessageW", window, Hex(message), Hex(wParam),
-                Hex(static_cast<ULONG_PTR>(lParam))));
+    Log("PostMessageW", window, Hex(message), Hex(wParam), Hex(static_cast<ULONG_PTR>(lParam)));
     if (FindWindow(window) == nullptr) {
         FailWith(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -173,7 +172,7 @@ BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 UINT WINAPI RegisterWindowMessageW(LPCWSTR name) {
-    Record(Call("RegisterWindowMessageW", name));
+    Log("RegisterWindowMessageW", name);
     const std::u16string wanted(name);
     for (size_t i = 0; i < RegisteredMessages.size(); ++i) {
         if (RegisteredMessages[i] == wanted) {
@@ -185,18 +184,18 @@ UINT WINAPI RegisterWindowMessageW(LPCWSTR name) {
 }
 
 BOOL WINAPI IsWindow(HWND window) {
-    Record(Call("IsWindow", window));
+    Log("IsWindow", window);
     return FindWindow(window) != nullptr;
 }
 
 BOOL WINAPI IsWindowVisible(HWND window) {
-    Record(Call("IsWindowVisible", window));
+    Log("IsWindowVisible", window);
     const Placement* placement = PlacementOf(window);
     return placement != nullptr && placement->visible;
 }
 
 HWND WINAPI GetWindow(HWND handle, UINT relation) {
-    Record(Call("GetWindow", handle, relation));
+    Log("GetWindow", handle, relation);
     const Window* window = FindWindow(handle);
     return window != nullptr && relation == GW_OWNER ? window->owner : nullptr;
 }

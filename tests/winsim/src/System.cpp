@@ -81,7 +81,7 @@ int LiveHeapBlocks() {
 } // namespace winsim
 
 BOOL WINAPI GetVersionExW(OSVERSIONINFOW* info) {
-    Record(Call("GetVersionExW", info->dwOSVersionInfoSize));
+    Log("GetVersionExW", info->dwOSVersionInfoSize);
     // Version 0.0 stands for a failing call, which leaves the record as it was.
     if (MajorVersion == 0 && MinorVersion == 0) {
         return FALSE;
@@ -96,12 +96,12 @@ BOOL WINAPI GetVersionExW(OSVERSIONINFOW* info) {
 }
 
 DWORD WINAPI GetCurrentProcessId() {
-    Record(Call("GetCurrentProcessId"));
+    Log("GetCurrentProcessId");
     return CurrentProcessId;
 }
 
 DWORD WINAPI GetCurrentThreadId() {
-    Record(Call("GetCurrentThreadId"));
+    Log("GetCurrentThreadId");
     return MainThreadId;
 }
 
@@ -112,17 +112,17 @@ void FailWith(DWORD error) {
 } // namespace winsim
 
 void WINAPI SetLastError(DWORD error) {
-    Record(Call("SetLastError", error));
+    Log("SetLastError", error);
     LastError = error;
 }
 
 DWORD WINAPI GetLastError() {
-    Record(Call("GetLastError"));
+    Log("GetLastError");
     return LastError;
 }
 
 UINT WINAPI GetACP() {
-    Record(Call("GetACP"));
+    Log("GetACP");
     return AnsiCodePageNow;
 }
 
@@ -209,7 +209,7 @@ std::u16string Decode(UINT codePage, const char* text, size_t length) {
 // Code pages 1252, 932 and 65001 (UTF-8); any other fails, as for a code page the system lacks.
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int bytes, LPWSTR out,
                                int units) {
-    Record(Call("MultiByteToWideChar", codePage, flags, text, bytes, units));
+    Log("MultiByteToWideChar", codePage, flags, text, bytes, units);
     if (codePage == 0) {
         codePage = AnsiCodePageNow;
     }
@@ -237,7 +237,7 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int byte
 // What the library reads of a code page: its lead bytes, those of code page 932 as Windows gives
 // them. A code page winsim cannot convert from is not known.
 BOOL WINAPI GetCPInfo(UINT codePage, CPINFO* info) {
-    Record(Call("GetCPInfo", codePage));
+    Log("GetCPInfo", codePage);
     *info = {};
     switch (codePage) {
     case 1252:
@@ -260,12 +260,12 @@ BOOL WINAPI GetCPInfo(UINT codePage, CPINFO* info) {
 }
 
 HANDLE WINAPI GetProcessHeap() {
-    Record(Call("GetProcessHeap"));
+    Log("GetProcessHeap");
     return &ProcessHeapToken;
 }
 
 LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, size_t bytes) {
-    Record(Call("HeapAlloc", heap, flags, bytes));
+    Log("HeapAlloc", heap, flags, bytes);
     ++Allocations;
     void* block = std::malloc(bytes);
     LiveBlocks.insert(block);
@@ -273,7 +273,7 @@ LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, size_t bytes) {
 }
 
 BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID memory) {
-    Record(Call("HeapFree", heap, flags, memory));
+    Log("HeapFree", heap, flags, memory);
     if (LiveBlocks.erase(memory) == 0) {
         return FALSE;
     }
@@ -284,7 +284,7 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID memory) {
 // Shown on the error output for death tests, which cannot read the child's call log; a caller
 // that carries on after ExitProcess reads the log.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    Record(Call("MessageBoxA", owner, text, caption, type));
+    Log("MessageBoxA", owner, text, caption, type);
     if (ExitHandler == nullptr) {
         std::fprintf(stderr, "MessageBoxA [%s] %s\n", caption, text);
     }
@@ -292,7 +292,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 void WINAPI ExitProcess(UINT exitCode) {
-    Record(Call("ExitProcess", exitCode));
+    Log("ExitProcess", exitCode);
     if (ExitHandler != nullptr) {
         ExitHandler(exitCode);
     }

@@ -78,7 +78,7 @@ void ForgetTimers(HWND window) {
 // A window timer needs a window of the calling thread ("This window must be owned by the calling
 // thread", SetTimer's documentation); the answer to a failure is 0.
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC proc) {
-    Record(Call("SetTimer", window, id, period, proc));
+    Log("SetTimer", window, id, period, proc);
     if (Failing("SetTimer") ||
         (window != nullptr &&
          (FindWindow(window) == nullptr || FindWindow(window)->processId != CurrentProcessId))) {
@@ -104,7 +104,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT period, TIMERPROC proc) 
 }
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
-    Record(Call("KillTimer", window, id));
+    Log("KillTimer", window, id);
     return std::erase_if(TimerList, [&](const LiveTimer& live) {
                return live.timer.window == window && live.timer.id == id;
            }) != 0;

@@ -3,7 +3,7 @@
 
 // The filters decide what the shell's posts reach in an elevated process (winsim::Shell()).
 BOOL WINAPI ChangeWindowMessageFilter(UINT message, DWORD flag) {
-    winsim::Record(winsim::Call("ChangeWindowMessageFilter", winsim::Hex(message), flag));
+    winsim::Log("ChangeWindowMessageFilter", winsim::Hex(message), flag);
     if (flag == MSGFLT_ADD) {
         winsim::Shell().AllowForProcess(message);
     }
@@ -12,8 +12,7 @@ BOOL WINAPI ChangeWindowMessageFilter(UINT message, DWORD flag) {
 
 BOOL WINAPI ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action,
                                         PCHANGEFILTERSTRUCT status) {
-    winsim::Record(
-        winsim::Call("ChangeWindowMessageFilterEx", window, winsim::Hex(message), action, status));
+    winsim::Log("ChangeWindowMessageFilterEx", window, winsim::Hex(message), action, status);
     if (winsim::FindWindow(window) == nullptr) {
         return FALSE;
     }

@@ -62,7 +62,7 @@ Window* FindWindow(HWND handle) {
 } // namespace winsim
 
 BOOL WINAPI EnumWindows(WNDENUMPROC callback, LPARAM param) {
-    Record(Call("EnumWindows", callback, param));
+    Log("EnumWindows", callback, param);
     // A copy, so that a callback may add windows without disturbing the walk.
     const std::vector<Window> windows = WindowList;
     for (const Window& window : windows) {
@@ -74,7 +74,7 @@ BOOL WINAPI EnumWindows(WNDENUMPROC callback, LPARAM param) {
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND handle, DWORD* processId) {
-    Record(Call("GetWindowThreadProcessId", handle));
+    Log("GetWindowThreadProcessId", handle);
     const Window* window = FindWindow(handle);
     if (window == nullptr) {
         return 0;
@@ -86,7 +86,7 @@ DWORD WINAPI GetWindowThreadProcessId(HWND handle, DWORD* processId) {
 }
 
 int WINAPI GetClassNameW(HWND handle, LPWSTR name, int units) {
-    Record(Call("GetClassNameW", handle, units));
+    Log("GetClassNameW", handle, units);
     const Window* window = FindWindow(handle);
     if (window == nullptr || units <= 0) {
         return 0;
@@ -153,31 +153,31 @@ LONG_PTR StoreWindowLong(HWND handle, int index, LONG_PTR value, bool failing) {
 } // namespace
 
 LONG WINAPI GetWindowLongW(HWND handle, int index) {
-    Record(Call("GetWindowLongW", handle, index));
+    Log("GetWindowLongW", handle, index);
     const LONG_PTR* value = WindowLong(handle, index);
     return value == nullptr ? 0 : static_cast<LONG>(*value);
 }
 
 LONG WINAPI SetWindowLongW(HWND handle, int index, LONG value) {
-    Record(Call("SetWindowLongW", handle, index, Hex(static_cast<ULONG>(value))));
+    Log("SetWindowLongW", handle, index, Hex(static_cast<ULONG>(value)));
     return static_cast<LONG>(StoreWindowLong(handle, index, value, Failing("SetWindowLongW")));
 }
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND handle, int index) {
-    Record(Call("GetWindowLongPtrW", handle, index));
+    Log("GetWindowLongPtrW", handle, index);
     const LONG_PTR* value = WindowLong(handle, index);
     return value == nullptr ? 0 : *value;
 }
 
 LONG_PTR WINAPI SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
-    Record(Call("SetWindowLongPtrW", handle, index, Hex(static_cast<ULONG_PTR>(value))));
+    Log("SetWindowLongPtrW", handle, index, Hex(static_cast<ULONG_PTR>(value)));
     return StoreWindowLong(handle, index, value, Failing("SetWindowLongPtrW"));
 }
 
 LRESULT WINAPI CallWindowProcW(WNDPROC proc, HWND handle, UINT message, WPARAM wParam,
                                LPARAM lParam) {
-    Record(Call("CallWindowProcW", Hex(reinterpret_cast<uintptr_t>(proc)), handle, Hex(message),
-                Hex(wParam), Hex(static_cast<ULONG_PTR>(lParam))));
+    Log("CallWindowProcW", Hex(reinterpret_cast<uintptr_t>(proc)), handle, Hex(message),
+        Hex(wParam), Hex(static_cast<ULONG_PTR>(lParam)));
     return proc == nullptr ? 0 : proc(handle, message, wParam, lParam);
 }
 

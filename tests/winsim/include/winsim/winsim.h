@@ -69,6 +69,11 @@ template <typename... Args> std::string Call(std::string_view name, const Args&.
 }
 
 void Record(std::string call);
+// From now until the next Reset, the log keeps the whole text of the calls of these names alone,
+// and of every other call its name (every text, as after Reset, when the list is empty): a long
+// run that reads few calls' texts need not make the others'. A taskbar-list method's name is
+// "ITaskbarList3::" and the method's.
+void KeepCallTexts(std::vector<std::string> names);
 const std::vector<std::string>& Calls();
 std::vector<std::string> CallsStartingWith(std::string_view prefix);
 void ClearCalls();
@@ -268,10 +273,10 @@ class TaskbarListFake : public ITaskbarList3 {
 
   private:
     // Records the operation with its arguments and returns its scripted result.
-    template <typename... Args> HRESULT Answer(const char* operation, const Args&... args) {
-        return Recorded(operation, Call(operation, args...));
-    }
-    HRESULT Recorded(const char* operation, std::string call);
+    template <typename... Args> HRESULT Answer(const char* operation, const Args&... args);
+    // Records the operation, with the text that `text` makes where the log keeps it, and returns
+    // its scripted result.
+    template <typename Text> HRESULT Recorded(const char* operation, Text text);
     // Records the call in the one text form of a taskbar call, and answers it.
     template <typename Shown> HRESULT Received(TaskbarCall call, Shown shown);
 
