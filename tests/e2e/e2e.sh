@@ -223,29 +223,41 @@ expect_destroy_at_deinit() { # LOG
     fail "TaskBarDestroy was not called in DeinitializeSetup"
 }
 
-# Ends what Wine still runs in the case's prefixes, so that nothing of a case outlives it.
+# Ends what Wine still runs in the case's prefixes, so that nothing of a case outlives it. A
+# server takes a couple of seconds to go: the prefixes' go side by side.
 end_prefixes() {
+  _servers=
   for _prefix in "$plain_prefix" "$recorder_prefix"; do
-    [ "$_prefix" = "$plain_template" ] || [ "$_prefix" = "$recorder_template" ] ||
-      WINEPREFIX="$_prefix" wineserver -k 2>/dev/null || true
+    if [ "$_prefix" != "$plain_template" ] && [ "$_prefix" != "$recorder_template" ] &&
+      [ -d "$_prefix" ]; then
+      WINEPREFIX="$_prefix" wineserver -k 2>/dev/null &
+      _servers="$_servers $!"
+    fi
+  done
+  for _server in $_servers; do
+    wait "$_server" || true
   done
 }
 
+# make_prefix TEMPLATE COPY: the case's copy of a prefix, with a server that stays until the case
+# ends. Wine's own ends a few seconds after the last program, and the next program to start as it
+# ends loses its connection ("wine client error:0: recvmsg: Connection reset by peer"); each start
+# also starts Wine's own programs again.
+make_prefix() {
+  "$KELVIRA_ROOT/scripts/clone-prefix" "$1" "$2"
+  WINEPREFIX="$2" wineserver -p </dev/null >/dev/null 2>&1
+}
+
+# The case's work folder and its copy of the recorder prefix; the copy of the plain one is made
+# for the few cases that run an installer there (install_plain), when they first do.
 fresh_work() {
   work="$E2E_WORK/$1"
   rm -rf "$work"
   mkdir -p "$work"
   plain_prefix="$work/wineprefix"
   recorder_prefix="$work/recorder-wineprefix"
-  "$KELVIRA_ROOT/scripts/clone-prefix" "$plain_template" "$plain_prefix"
-  "$KELVIRA_ROOT/scripts/clone-prefix" "$recorder_template" "$recorder_prefix"
   trap end_prefixes EXIT
-  # A server for each prefix that stays until the case ends. Wine's own ends a few seconds after
-  # the last program, and the next program to start as it ends loses its connection ("wine client
-  # error:0: recvmsg: Connection reset by peer"); each start also starts Wine's own programs again.
-  for _prefix in "$plain_prefix" "$recorder_prefix"; do
-    WINEPREFIX="$_prefix" wineserver -p </dev/null >/dev/null 2>&1
-  done
+  make_prefix "$recorder_template" "$recorder_prefix"
 }
 
 # compile SCRIPT NAME [ISCC options]: $work/NAME.exe. Compiled once for all the cases that need
@@ -301,6 +313,7 @@ expect_temporary_folder_gone() { # LOG
 # NAME.log and Wine's output to NAME.out, and a crash to NAME.txt; the exit code is left in $rc.
 install_plain() {
   prefix=$plain_prefix
+  [ -d "$prefix" ] || make_prefix "$plain_template" "$prefix"
   rm -f "$work/$2.txt"
   rc=0
   (
@@ -1375,7 +1388,7 @@ case_refused() {
 # code in $rc, its output in $work/MISTAKE.txt.
 refused_compile() {
   rc=0
-  KELVIRA_WINEPREFIX="$plain_prefix" inno_compile "$version" "$script" "$work/output" Refused \
+  KELVIRA_WINEPREFIX="$recorder_prefix" inno_compile "$version" "$script" "$work/output" Refused \
     "/DMistake=$1" "/DKelviraDll=$(winpath "$2")" >"$work/$1.txt" 2>&1 || rc=$?
   shown="$work/$1.txt"
 }
