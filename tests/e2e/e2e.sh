@@ -224,7 +224,7 @@ expect_destroy_at_deinit() { # LOG
 }
 
 # Ends what Wine still runs in the case's prefixes, so that nothing of a case outlives it. A
-# server takes a couple of seconds to go: the prefixes' go side by side.
+# server takes a couple of seconds to end, so the case's two end side by side.
 end_prefixes() {
   _servers=
   for _prefix in "$plain_prefix" "$recorder_prefix"; do
