@@ -49,11 +49,6 @@ std::string TipOf(const THUMBBUTTON& button) {
     return Utf8(button.szTip, units);
 }
 
-std::string RectText(const RECT& rect) {
-    return '{' + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
-           std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + '}';
-}
-
 template <typename Handle> Handle HandleIn(uint64_t value) {
     return reinterpret_cast<Handle>(static_cast<uintptr_t>(value));
 }
@@ -62,6 +57,42 @@ template <typename Handle> Handle HandleIn(uint64_t value) {
 
 const char* MethodName(TaskbarMethod method) {
     return MethodNames[static_cast<size_t>(method)];
+}
+
+TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first, uint64_t second) {
+    TaskbarCall call;
+    call.method = method;
+    call.window = window;
+    call.values = {first, second};
+    return call;
+}
+
+TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first, const WCHAR* text) {
+    TaskbarCall call = Received(method, window, first);
+    if (text != nullptr) {
+        call.text = text;
+    }
+    return call;
+}
+
+TaskbarCall Received(TaskbarMethod method, HWND window, UINT count, const THUMBBUTTON* buttons) {
+    TaskbarCall call = Received(method, window, count);
+    if (buttons != nullptr) {
+        call.buttons.assign(buttons, buttons + count);
+    }
+    return call;
+}
+
+TaskbarCall Received(TaskbarMethod method, HWND window, const RECT* clip) {
+    TaskbarCall call = Received(method, window);
+    if (clip != nullptr) {
+        call.clip = *clip;
+    }
+    return call;
+}
+
+uint64_t HandleValue(const void* handle) {
+    return reinterpret_cast<uintptr_t>(handle);
 }
 
 std::string Hex(uint64_t value) {
@@ -80,6 +111,11 @@ std::string Number(uint64_t value) {
 
 std::string QuotedOrNull(const std::optional<std::string>& utf8) {
     return utf8 ? '"' + *utf8 + '"' : std::string("null");
+}
+
+std::string RectText(const RECT& rect) {
+    return '{' + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
+           std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + '}';
 }
 
 std::string ButtonText(const SeenButton& button) {

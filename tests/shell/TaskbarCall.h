@@ -60,6 +60,15 @@ struct TaskbarCall {
     uintptr_t returnsTo = 0;
 };
 
+// A call as a stand-in receives it: the method, the window and the further integer arguments (a
+// handle by its value, HandleValue); with a text (none for a null pointer); with the records
+// passed; with the clip (none for a null pointer).
+TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first = 0, uint64_t second = 0);
+TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first, const WCHAR* text);
+TaskbarCall Received(TaskbarMethod method, HWND window, UINT count, const THUMBBUTTON* buttons);
+TaskbarCall Received(TaskbarMethod method, HWND window, const RECT* clip);
+uint64_t HandleValue(const void* handle);
+
 // How a layer names the handles a call passes: windows by role or class, icons by role or look.
 struct HandleNames {
     std::function<std::string(HWND)> window;
@@ -75,6 +84,7 @@ std::string CallText(std::string_view method, const std::vector<std::string>& ar
 std::string Hex(uint64_t value); // "0x1a2b", and "0" for 0
 std::string Number(uint64_t value);
 std::string QuotedOrNull(const std::optional<std::string>& utf8);
+std::string RectText(const RECT& rect); // "{left, top, right, bottom}"
 
 // A THUMBBUTTON record with its handles already named.
 struct SeenButton {

@@ -5,32 +5,7 @@
 
 namespace {
 
-ULONGLONG Bits(const void* handle) {
-    return reinterpret_cast<UINT_PTR>(handle);
-}
-
-TaskbarCall Call(TaskbarMethod method, HWND window, ULONGLONG first = 0, ULONGLONG second = 0) {
-    TaskbarCall call;
-    call.method = method;
-    call.window = window;
-    call.values = {first, second};
-    return call;
-}
-
-TaskbarCall ButtonsCall(TaskbarMethod method, HWND window, UINT count, const THUMBBUTTON* buttons) {
-    TaskbarCall call = Call(method, window, count);
-    if (buttons != nullptr) {
-        call.buttons.assign(buttons, buttons + count);
-    }
-    return call;
-}
-
-std::optional<std::wstring> CopyText(LPCWSTR text) {
-    if (text == nullptr) {
-        return std::nullopt;
-    }
-    return std::wstring(text);
-}
+using shell::Received;
 
 // Hands out the one recorder; the DLL's creation at load is counted.
 class RecorderFactory final : public IClassFactory {
@@ -119,84 +94,83 @@ ULONG WineTaskbarRecorder::Release() {
 }
 
 HRESULT WineTaskbarRecorder::HrInit() {
-    return Record(Call(TaskbarMethod::HrInit, nullptr));
+    return Record(Received(TaskbarMethod::HrInit, nullptr));
 }
 
 HRESULT WineTaskbarRecorder::AddTab(HWND hwnd) {
-    return Record(Call(TaskbarMethod::AddTab, hwnd));
+    return Record(Received(TaskbarMethod::AddTab, hwnd));
 }
 
 HRESULT WineTaskbarRecorder::DeleteTab(HWND hwnd) {
-    return Record(Call(TaskbarMethod::DeleteTab, hwnd));
+    return Record(Received(TaskbarMethod::DeleteTab, hwnd));
 }
 
 HRESULT WineTaskbarRecorder::ActivateTab(HWND hwnd) {
-    return Record(Call(TaskbarMethod::ActivateTab, hwnd));
+    return Record(Received(TaskbarMethod::ActivateTab, hwnd));
 }
 
 HRESULT WineTaskbarRecorder::SetActiveAlt(HWND hwnd) {
-    return Record(Call(TaskbarMethod::SetActiveAlt, hwnd));
+    return Record(Received(TaskbarMethod::SetActiveAlt, hwnd));
 }
 
 HRESULT WineTaskbarRecorder::MarkFullscreenWindow(HWND hwnd, BOOL fullscreen) {
-    return Record(Call(TaskbarMethod::MarkFullscreenWindow, hwnd, fullscreen));
+    return Record(Received(TaskbarMethod::MarkFullscreenWindow, hwnd, fullscreen));
 }
 
 HRESULT WineTaskbarRecorder::SetProgressValue(HWND hwnd, ULONGLONG completed, ULONGLONG total) {
-    return Record(Call(TaskbarMethod::SetProgressValue, hwnd, completed, total),
+    return Record(Received(TaskbarMethod::SetProgressValue, hwnd, completed, total),
                   [&] { return shell_.SetProgressValue(hwnd, completed, total); });
 }
 
 HRESULT WineTaskbarRecorder::SetProgressState(HWND hwnd, TBPFLAG flags) {
     const auto state = static_cast<DWORD>(flags);
-    return Record(Call(TaskbarMethod::SetProgressState, hwnd, state),
+    return Record(Received(TaskbarMethod::SetProgressState, hwnd, state),
                   [&] { return shell_.SetProgressState(hwnd, state); });
 }
 
 HRESULT WineTaskbarRecorder::RegisterTab(HWND tab, HWND mdi) {
-    return Record(Call(TaskbarMethod::RegisterTab, tab, Bits(mdi)));
+    return Record(Received(TaskbarMethod::RegisterTab, tab, shell::HandleValue(mdi)));
 }
 
 HRESULT WineTaskbarRecorder::UnregisterTab(HWND tab) {
-    return Record(Call(TaskbarMethod::UnregisterTab, tab));
+    return Record(Received(TaskbarMethod::UnregisterTab, tab));
 }
 
 HRESULT WineTaskbarRecorder::SetTabOrder(HWND tab, HWND insertBefore) {
-    return Record(Call(TaskbarMethod::SetTabOrder, tab, Bits(insertBefore)));
+    return Record(Received(TaskbarMethod::SetTabOrder, tab, shell::HandleValue(insertBefore)));
 }
 
 HRESULT WineTaskbarRecorder::SetTabActive(HWND tab, HWND mdi, DWORD reserved) {
-    return Record(Call(TaskbarMethod::SetTabActive, tab, Bits(mdi), reserved));
+    return Record(Received(TaskbarMethod::SetTabActive, tab, shell::HandleValue(mdi), reserved));
 }
 
 HRESULT WineTaskbarRecorder::ThumbBarAddButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
-    return Record(ButtonsCall(TaskbarMethod::ThumbBarAddButtons, hwnd, count, buttons),
+    return Record(Received(TaskbarMethod::ThumbBarAddButtons, hwnd, count, buttons),
                   [&] { return shell_.ThumbBarAddButtons(hwnd, count, buttons); });
 }
 
 HRESULT WineTaskbarRecorder::ThumbBarUpdateButtons(HWND hwnd, UINT count, THUMBBUTTON* buttons) {
-    return Record(ButtonsCall(TaskbarMethod::ThumbBarUpdateButtons, hwnd, count, buttons),
+    return Record(Received(TaskbarMethod::ThumbBarUpdateButtons, hwnd, count, buttons),
                   [&] { return shell_.ThumbBarUpdateButtons(hwnd, count, buttons); });
 }
 
 HRESULT WineTaskbarRecorder::ThumbBarSetImageList(HWND hwnd, HIMAGELIST images) {
-    return Record(Call(TaskbarMethod::ThumbBarSetImageList, hwnd, Bits(images)));
+    return Record(Received(TaskbarMethod::ThumbBarSetImageList, hwnd, shell::HandleValue(images)));
 }
 
 HRESULT WineTaskbarRecorder::SetOverlayIcon(HWND hwnd, HICON icon, LPCWSTR description) {
-    TaskbarCall call = Call(TaskbarMethod::SetOverlayIcon, hwnd, Bits(icon));
-    call.text = CopyText(description);
-    return Record(std::move(call), [&] { return shell_.SetOverlayIcon(hwnd, icon, description); });
+    return Record(
+        Received(TaskbarMethod::SetOverlayIcon, hwnd, shell::HandleValue(icon), description),
+        [&] { return shell_.SetOverlayIcon(hwnd, icon, description); });
 }
 
 HRESULT WineTaskbarRecorder::SetThumbnailTooltip(HWND hwnd, LPCWSTR tip) {
-    TaskbarCall call = Call(TaskbarMethod::SetThumbnailTooltip, hwnd);
-    call.text = CopyText(tip);
-    return Record(std::move(call), [&] { return shell_.SetThumbnailTooltip(hwnd, tip); });
+    return Record(Received(TaskbarMethod::SetThumbnailTooltip, hwnd, 0, tip),
+                  [&] { return shell_.SetThumbnailTooltip(hwnd, tip); });
 }
 
 HRESULT WineTaskbarRecorder::SetThumbnailClip(HWND hwnd, RECT* clip) {
-    return Record(Call(TaskbarMethod::SetThumbnailClip, hwnd, Bits(clip)));
+    return Record(Received(TaskbarMethod::SetThumbnailClip, hwnd, clip));
 }
 
 RecorderRegistration::RecorderRegistration() {

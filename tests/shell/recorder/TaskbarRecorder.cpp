@@ -170,36 +170,8 @@ void WatchMessageFilters(const void* caller) {
 // The handles of a call line: windows by class, icons by size and look.
 const shell::HandleNames LineNames = {Window, Icon};
 
-shell::TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first = 0,
-                            uint64_t second = 0) {
-    shell::TaskbarCall call;
-    call.method = method;
-    call.window = window;
-    call.values = {first, second};
-    return call;
-}
-
-shell::TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first,
-                            const wchar_t* text) {
-    shell::TaskbarCall call = Received(method, window, first);
-    if (text != nullptr) {
-        call.text = text;
-    }
-    return call;
-}
-
-shell::TaskbarCall Received(TaskbarMethod method, HWND window, UINT count,
-                            const THUMBBUTTON* buttons) {
-    shell::TaskbarCall call = Received(method, window, count);
-    if (buttons != nullptr) {
-        call.buttons.assign(buttons, buttons + count);
-    }
-    return call;
-}
-
-uint64_t HandleValue(const void* handle) {
-    return reinterpret_cast<uintptr_t>(handle);
-}
+using shell::HandleValue;
+using shell::Received;
 
 // Records the call and answers it: E_FAIL when KELVIRA_TASKBAR_FAIL names it, without asking the
 // shell, else what `shell` answers.
@@ -389,11 +361,7 @@ class Recorder final : public ITaskbarList4 {
                       [&] { return Shell().SetThumbnailTooltip(window, tip); });
     }
     HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND window, RECT* clip) override {
-        shell::TaskbarCall call = Received(TaskbarMethod::SetThumbnailClip, window);
-        if (clip != nullptr) {
-            call.clip = *clip;
-        }
-        return Answer(CALLER, call);
+        return Answer(CALLER, Received(TaskbarMethod::SetThumbnailClip, window, clip));
     }
     HRESULT STDMETHODCALLTYPE SetTabProperties(HWND tab, STPFLAG flags) override {
         return Answer(CALLER,

@@ -123,31 +123,7 @@ void TaskbarListFake::FailOn(std::string operation, int occurrence) {
 
 namespace {
 
-TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first = 0, uint64_t second = 0) {
-    TaskbarCall call;
-    call.method = method;
-    call.window = window;
-    call.values = {first, second};
-    return call;
-}
-
-TaskbarCall Received(TaskbarMethod method, HWND window, uint64_t first, const WCHAR* text) {
-    TaskbarCall call = Received(method, window, first);
-    if (text != nullptr) {
-        call.text = text;
-    }
-    return call;
-}
-
-TaskbarCall Received(TaskbarMethod method, HWND window, const std::vector<THUMBBUTTON>& buttons) {
-    TaskbarCall call = Received(method, window, buttons.size());
-    call.buttons = buttons;
-    return call;
-}
-
-uint64_t HandleValue(const void* handle) {
-    return reinterpret_cast<uintptr_t>(handle);
-}
+using shell::HandleValue;
 
 // The call log names every handle by its value, as it does in every other call.
 const shell::HandleNames HandleValues = {[](HWND window) { return Hex(HandleValue(window)); },
@@ -197,75 +173,71 @@ ULONG TaskbarListFake::Release() {
 }
 
 HRESULT TaskbarListFake::HrInit() {
-    return Received(winsim::Received(TaskbarMethod::HrInit, nullptr), Accepted);
+    return Received(shell::Received(TaskbarMethod::HrInit, nullptr), Accepted);
 }
 HRESULT TaskbarListFake::AddTab(HWND window) {
-    return Received(winsim::Received(TaskbarMethod::AddTab, window), Accepted);
+    return Received(shell::Received(TaskbarMethod::AddTab, window), Accepted);
 }
 HRESULT TaskbarListFake::DeleteTab(HWND window) {
-    return Received(winsim::Received(TaskbarMethod::DeleteTab, window), Accepted);
+    return Received(shell::Received(TaskbarMethod::DeleteTab, window), Accepted);
 }
 HRESULT TaskbarListFake::ActivateTab(HWND window) {
-    return Received(winsim::Received(TaskbarMethod::ActivateTab, window), Accepted);
+    return Received(shell::Received(TaskbarMethod::ActivateTab, window), Accepted);
 }
 HRESULT TaskbarListFake::SetActiveAlt(HWND window) {
-    return Received(winsim::Received(TaskbarMethod::SetActiveAlt, window), Accepted);
+    return Received(shell::Received(TaskbarMethod::SetActiveAlt, window), Accepted);
 }
 HRESULT TaskbarListFake::MarkFullscreenWindow(HWND window, BOOL fullscreen) {
-    return Received(winsim::Received(TaskbarMethod::MarkFullscreenWindow, window,
-                                     static_cast<uint32_t>(fullscreen)),
+    return Received(shell::Received(TaskbarMethod::MarkFullscreenWindow, window,
+                                    static_cast<uint32_t>(fullscreen)),
                     Accepted);
 }
 HRESULT TaskbarListFake::SetProgressValue(HWND window, ULONGLONG completed, ULONGLONG total) {
-    return Received(winsim::Received(TaskbarMethod::SetProgressValue, window, completed, total),
+    return Received(shell::Received(TaskbarMethod::SetProgressValue, window, completed, total),
                     [&] { return Shell().SetProgressValue(window, completed, total); });
 }
 HRESULT TaskbarListFake::SetProgressState(HWND window, TBPFLAG state) {
     const auto number = static_cast<uint64_t>(static_cast<uint32_t>(state));
-    return Received(winsim::Received(TaskbarMethod::SetProgressState, window, number),
+    return Received(shell::Received(TaskbarMethod::SetProgressState, window, number),
                     [&] { return Shell().SetProgressState(window, static_cast<DWORD>(number)); });
 }
 HRESULT TaskbarListFake::RegisterTab(HWND tab, HWND mdi) {
-    return Received(winsim::Received(TaskbarMethod::RegisterTab, tab, HandleValue(mdi)), Accepted);
+    return Received(shell::Received(TaskbarMethod::RegisterTab, tab, HandleValue(mdi)), Accepted);
 }
 HRESULT TaskbarListFake::UnregisterTab(HWND tab) {
-    return Received(winsim::Received(TaskbarMethod::UnregisterTab, tab), Accepted);
+    return Received(shell::Received(TaskbarMethod::UnregisterTab, tab), Accepted);
 }
 HRESULT TaskbarListFake::SetTabOrder(HWND tab, HWND insertBefore) {
-    return Received(winsim::Received(TaskbarMethod::SetTabOrder, tab, HandleValue(insertBefore)),
+    return Received(shell::Received(TaskbarMethod::SetTabOrder, tab, HandleValue(insertBefore)),
                     Accepted);
 }
 HRESULT TaskbarListFake::SetTabActive(HWND tab, HWND mdi, DWORD) {
-    return Received(winsim::Received(TaskbarMethod::SetTabActive, tab, HandleValue(mdi)), Accepted);
+    return Received(shell::Received(TaskbarMethod::SetTabActive, tab, HandleValue(mdi)), Accepted);
 }
 HRESULT TaskbarListFake::ThumbBarAddButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Received(winsim::Received(TaskbarMethod::ThumbBarAddButtons, window, buttons),
+    return Received(shell::Received(TaskbarMethod::ThumbBarAddButtons, window, count, records),
                     [&] { return Shell().ThumbBarAddButtons(window, count, records); });
 }
 HRESULT TaskbarListFake::ThumbBarUpdateButtons(HWND window, UINT count, LPTHUMBBUTTON records) {
     buttons.assign(records, records + count);
-    return Received(winsim::Received(TaskbarMethod::ThumbBarUpdateButtons, window, buttons),
+    return Received(shell::Received(TaskbarMethod::ThumbBarUpdateButtons, window, count, records),
                     [&] { return Shell().ThumbBarUpdateButtons(window, count, records); });
 }
 HRESULT TaskbarListFake::ThumbBarSetImageList(HWND window, HIMAGELIST) {
-    return Received(winsim::Received(TaskbarMethod::ThumbBarSetImageList, window), Accepted);
+    return Received(shell::Received(TaskbarMethod::ThumbBarSetImageList, window), Accepted);
 }
 HRESULT TaskbarListFake::SetOverlayIcon(HWND window, HICON icon, LPCWSTR description) {
     return Received(
-        winsim::Received(TaskbarMethod::SetOverlayIcon, window, HandleValue(icon), description),
+        shell::Received(TaskbarMethod::SetOverlayIcon, window, HandleValue(icon), description),
         [&] { return Shell().SetOverlayIcon(window, icon, description); });
 }
 HRESULT TaskbarListFake::SetThumbnailTooltip(HWND window, LPCWSTR tip) {
-    return Received(winsim::Received(TaskbarMethod::SetThumbnailTooltip, window, 0, tip),
+    return Received(shell::Received(TaskbarMethod::SetThumbnailTooltip, window, 0, tip),
                     [&] { return Shell().SetThumbnailTooltip(window, tip); });
 }
 HRESULT TaskbarListFake::SetThumbnailClip(HWND window, RECT* clip) {
-    TaskbarCall call = winsim::Received(TaskbarMethod::SetThumbnailClip, window);
-    if (clip != nullptr) {
-        call.clip = *clip;
-    }
-    return Received(std::move(call), Accepted);
+    return Received(shell::Received(TaskbarMethod::SetThumbnailClip, window, clip), Accepted);
 }
 
 } // namespace winsim

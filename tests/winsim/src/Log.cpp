@@ -73,8 +73,7 @@ std::string Quoted(const WCHAR* text) {
 }
 
 std::string Text(const RECT& rect) {
-    return '{' + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
-           std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + '}';
+    return shell::RectText(rect);
 }
 
 std::string Text(const MARGINS& margins) {
