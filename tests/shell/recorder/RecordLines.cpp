@@ -1,6 +1,8 @@
 // The record file, and the names its lines give windows, icons and the fatal report.
 #include "RecordLines.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
@@ -18,20 +20,8 @@ std::wstring Environment(const wchar_t* name) {
     return value;
 }
 
-std::string Utf8(const wchar_t* text, int units) {
-    if (units == 0) {
-        return {};
-    }
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, units, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) {
-        return "?";
-    }
-    std::string out(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, units, out.data(), bytes, nullptr, nullptr);
-    if (units < 0) {
-        out.pop_back(); // the terminator
-    }
-    return out;
+std::string Utf8(const wchar_t* text) {
+    return shell::Utf8(text, std::wcslen(text));
 }
 
 // Opened and closed for every line: the process may end at any moment, ExitProcess included.
@@ -187,12 +177,6 @@ std::string Icon(HICON icon) {
 std::string ShownIcon(HICON icon) {
     const auto known = IconNames().find(icon);
     return known != IconNames().end() ? known->second : IconName(icon);
-}
-
-std::string Number(unsigned long long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu", value);
-    return text;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // by class, icons by size and look, so that records compare across runs.
 #pragma once
 
+#include "TaskbarCall.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -12,7 +14,7 @@ namespace recorder {
 
 // An environment variable of the process; empty when it is not set, or too long.
 std::wstring Environment(const wchar_t* name);
-std::string Utf8(const wchar_t* text, int units = -1);
+std::string Utf8(const wchar_t* text);
 // Appends one line to the file KELVIRA_TASKBAR_LOG names.
 void Record(const std::string& line);
 // The file name of the module that `address` lies in; "?" for none.
@@ -24,7 +26,7 @@ std::string Quoted(const wchar_t* text);
 std::string Icon(HICON icon);
 // An icon a button shows, named as the call that gave it named it.
 std::string ShownIcon(HICON icon);
-std::string Number(unsigned long long value);
+using shell::Number;
 // The fatal report's message box that follows on this thread is recorded and closed.
 void ExpectMessageBox();
 
