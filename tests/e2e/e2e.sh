@@ -226,17 +226,12 @@ expect_destroy_at_deinit() { # LOG
 # Ends what Wine still runs in the case's prefixes, so that nothing of a case outlives it. A
 # server takes a couple of seconds to end, so the case's two end side by side.
 end_prefixes() {
-  _servers=
   for _prefix in "$plain_prefix" "$recorder_prefix"; do
-    if [ "$_prefix" != "$plain_template" ] && [ "$_prefix" != "$recorder_template" ] &&
-      [ -d "$_prefix" ]; then
+    if [ -d "$_prefix" ]; then
       WINEPREFIX="$_prefix" wineserver -k 2>/dev/null &
-      _servers="$_servers $!"
     fi
   done
-  for _server in $_servers; do
-    wait "$_server" || true
-  done
+  wait
 }
 
 # make_prefix TEMPLATE COPY: the case's copy of a prefix, with a server that stays until the case
